@@ -1,0 +1,119 @@
+#include "Main/ExternalFile/config_store.h"
+
+#include <glib.h>
+
+// The header holds the templates' bodies only where this is defined.
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
+#include "Main/ExternalFile/file_io.h"
+
+struct ConfigStore::Ini : CSimpleIniA {
+    // Keys match regardless of case; a key given twice keeps its last value.
+    Ini() : CSimpleIniA(/*isUtf8=*/true, /*multiKey=*/false, /*multiLine=*/false) {}
+};
+
+namespace {
+
+std::unique_ptr<ConfigStore::Ini> make_ini() { return std::make_unique<ConfigStore::Ini>(); }
+
+// A key outside any section has no meaning here: such a file is rejected.
+bool has_keys_outside_sections(const CSimpleIniA& ini)
+{
+    CSimpleIniA::TNamesDepend keys;
+    return ini.GetAllKeys("", keys) && !keys.empty();
+}
+
+template <class Names>
+Names in_load_order(Names names)
+{
+    names.sort(CSimpleIniA::Entry::LoadOrder());
+    return names;
+}
+
+}  // namespace
+
+ConfigStore::ConfigStore(std::string conf_file) : conf_file_(std::move(conf_file)), ini_(make_ini())
+{
+    std::optional<std::string> text = file_io::read_file(conf_file_);
+    if (!text)
+        return;
+    auto loaded = make_ini();
+    bool valid = g_utf8_validate(text->data(), static_cast<gssize>(text->size()), nullptr) &&
+                 loaded->LoadData(text->data(), text->size()) >= 0 &&
+                 !has_keys_outside_sections(*loaded);
+    if (valid)
+        ini_ = std::move(loaded);
+}
+
+ConfigStore::~ConfigStore() = default;
+
+std::string ConfigStore::settings_path(const Platform& platform)
+{
+    const std::string& base =
+        platform.os == OperatingSystem::Windows ? platform.appdata : platform.home;
+    const char* rest = platform.os == OperatingSystem::Windows ? "varnolo" : ".local/varnolo";
+    gchar* path = g_build_filename(base.c_str(), rest, "varnolo.ini", nullptr);
+    std::string result = path;
+    g_free(path);
+    return result;
+}
+
+std::optional<std::string> ConfigStore::get(std::string_view section, std::string_view key) const
+{
+    const char* value = ini_->GetValue(std::string(section).c_str(), std::string(key).c_str());
+    if (!value)
+        return std::nullopt;
+    return std::string(value);
+}
+
+void ConfigStore::set(std::string_view section, std::string_view key, std::string_view value)
+{
+    ini_->SetValue(std::string(section).c_str(), std::string(key).c_str(),
+                   std::string(value).c_str());
+}
+
+void ConfigStore::replace_section(std::string_view section, const Keys& keys)
+{
+    std::string name(section);
+    CSimpleIniA::TNamesDepend old_keys;
+    ini_->GetAllKeys(name.c_str(), old_keys);
+    for (const auto& key : old_keys)
+        ini_->Delete(name.c_str(), key.pItem, /*bRemoveEmpty=*/false);
+    if (!ini_->GetSection(name.c_str()))
+        ini_->SetValue(name.c_str(), nullptr, nullptr);
+    for (const auto& [key, value] : keys)
+        ini_->SetValue(name.c_str(), key.c_str(), value.c_str());
+}
+
+std::string ConfigStore::serialise() const
+{
+    std::string text;
+    CSimpleIniA::TNamesDepend sections;
+    ini_->GetAllSections(sections);
+    for (const auto& section : in_load_order(sections)) {
+        text += '[';
+        text += section.pItem;
+        text += "]\n";
+        CSimpleIniA::TNamesDepend keys;
+        ini_->GetAllKeys(section.pItem, keys);
+        for (const auto& key : in_load_order(keys)) {
+            gchar* lower = g_utf8_strdown(key.pItem, -1);
+            text += lower;
+            g_free(lower);
+            text += " = ";
+            text += ini_->GetValue(section.pItem, key.pItem, "");
+            text += '\n';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+bool ConfigStore::write() const
+{
+    gchar* folder = g_path_get_dirname(conf_file_.c_str());
+    bool made = file_io::make_folders(folder);
+    g_free(folder);
+    return made && file_io::write_file_atomically(conf_file_, serialise());
+}

@@ -1,0 +1,36 @@
+#include "Main/ExternalFile/file_io.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+
+namespace file_io {
+
+std::optional<std::string> read_file(const std::string& path)
+{
+    gchar* data = nullptr;
+    gsize length = 0;
+    if (!g_file_get_contents(path.c_str(), &data, &length, nullptr))
+        return std::nullopt;
+    std::string contents(data, length);
+    g_free(data);
+    return contents;
+}
+
+bool write_file_atomically(const std::string& path, const std::string& contents)
+{
+    return g_file_set_contents(path.c_str(), contents.data(), static_cast<gssize>(contents.size()),
+                               nullptr);
+}
+
+bool make_folders(const std::string& path, int mode)
+{
+    return g_mkdir_with_parents(path.c_str(), mode) == 0 &&
+           g_file_test(path.c_str(), G_FILE_TEST_IS_DIR);
+}
+
+bool is_regular_file(const std::string& path)
+{
+    return g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR);
+}
+
+}  // namespace file_io

@@ -1,0 +1,82 @@
+#pragma once
+// What the GUI tests share: a display-backed fixture with its own home and
+// temporary folders, main-loop pumping, and finding widgets as a user would.
+
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../unit/test_support.h"
+#include "Main/ExternalFile/config_store.h"
+#include "Main/ExternalFile/file_io.h"
+#include "Main/ExternalFile/platform.h"
+
+// GTK criticals and warnings logged since the last reset.
+std::vector<std::string>& gtk_complaints();
+
+// Runs the main loop until nothing is pending.
+void pump();
+// Runs the main loop until the condition holds or a second has passed; whether it holds.
+bool pump_until(const std::function<bool()>& condition);
+
+// Every widget under the root, depth first, menus of menu items included.
+std::vector<Gtk::Widget*> descendants(Gtk::Widget& root);
+
+template <class W>
+std::vector<W*> find_all(Gtk::Widget& root)
+{
+    std::vector<W*> found;
+    for (Gtk::Widget* w : descendants(root))
+        if (auto* typed = dynamic_cast<W*>(w))
+            found.push_back(typed);
+    return found;
+}
+
+// Once a shown top-level window of type W appears, runs the action on it
+// (from the main loop, so also inside a modal run).
+template <class W>
+void when_shown(std::function<void(W&)> action)
+{
+    Glib::signal_timeout().connect(
+        [action] {
+            for (Gtk::Window* window : Gtk::Window::list_toplevels())
+                if (auto* typed = dynamic_cast<W*>(window); typed && typed->get_mapped()) {
+                    action(*typed);
+                    return false;
+                }
+            return true;
+        },
+        5);
+}
+
+// Presses Escape in the window, through its key bindings.
+void press_escape(Gtk::Window& window);
+
+// The button of the window whose label reads so, or nullptr.
+Gtk::Button* button_labelled(Gtk::Widget& root, const std::string& label);
+
+Gtk::Widget* find_by_name(Gtk::Widget& root, const std::string& name);
+
+// The label of a menu item, or "-" for a separator.
+std::string menu_item_label(Gtk::MenuItem& item);
+
+class GuiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A platform whose home and temporary root lie in this test's folders.
+    Platform platform();
+    std::string settings_path() const { return home.path() + "/.local/varnolo/varnolo.ini"; }
+    void write_settings(const std::string& text);
+    std::string settings_text() const { return file_io::read_file(settings_path()).value_or("<none>"); }
+
+    TempFolder home;
+    TempFolder temp_root;
+    std::ostringstream out;
+};

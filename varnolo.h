@@ -1,0 +1,120 @@
+#pragma once
+// The main window: the one application object. Its methods live in the
+// varnolo_*.cpp files, one file per concern.
+
+#include <gtkmm.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "Main/ExternalFile/config_store.h"
+#include "Main/ExternalFile/platform.h"
+#include "Main/Files/dictionary.h"
+
+class ListBoxWindow : public Gtk::Window {
+public:
+    ListBoxWindow(ConfigStore& config, Platform platform);
+    ~ListBoxWindow() override;
+
+    // Shows the window and runs the main loop until the window is closed or
+    // File > Quit ends it.
+    int main();
+    // A path under the program's folder; an absolute path comes back unchanged.
+    std::string relative_path(const std::string& path) const;
+
+    // Settings, window size and theme (varnolo_settings.cpp).
+    bool check_config_ini();
+    bool touch_file_settings();
+    bool on_set_screen_size();
+    std::pair<std::string, std::string> screen_size_get();
+    bool screen_size_save(int x, int y);
+    double get_scale();
+    bool read_parametrs_in_config_ini();
+    bool change_theme();
+
+    // Busy spinner and status-line clock (varnolo_timers.cpp).
+    void start_timer();
+    void stop_timer();
+    bool on_timeout();
+    void start_status_print();
+    void stop_status_print();
+    bool on_timeout_status();
+
+    // Language flag, splash picture and resize handling (varnolo_splash.cpp).
+    bool set_location();
+    bool set_wallpaper();
+    void reload_wallpaper();
+    void on_size_allocated(Gtk::Allocation& alloc);
+
+    // Menu bar and launchers (varnolo_menu.cpp).
+    bool create_menu();
+    bool widget_broker_open(Gtk::Widget* widget);
+    bool widget_broker_save(Gtk::Widget* widget);
+    bool widget_broker_save_as(Gtk::Widget* widget);
+    bool widget_calculator_kcal(Gtk::Widget* widget);
+    bool widget_macrocomponents(Gtk::Widget* widget);
+    bool widget_options(Gtk::Widget* widget);
+    bool widget_about(Gtk::Widget* widget);
+    void quit_main_loop();
+
+    // The program's state, read by the parts of the window.
+    const Platform platform;
+    std::string program_version;
+    ConfigStore& config;
+    std::string conf_file;
+    std::string home_user;
+    int total_button = 0;
+    std::string tempdir;
+    std::string language;
+    dictionary::Section menu;
+    dictionary::Section program;
+    dictionary::Section status_program;
+    std::string path_to_product;
+    std::string client;
+    std::string path_file;
+    std::optional<std::string> temporary_produkt_name;
+    std::optional<std::string> temporary_compontent;
+
+    Gtk::Box box_menu{Gtk::ORIENTATION_HORIZONTAL};
+    Gtk::MenuBar Menubar;
+    Gtk::Menu MenuFile, MenuEdit, MenuOptions, MenuAbout;
+    Gtk::Spinner spinner;
+    Gtk::Grid grid;
+    Gtk::ScrolledWindow scrolledwindow_outer;
+    Gtk::Label* label_data_status = nullptr;
+
+    std::string path_to_location;
+    Gtk::Box hbox_location_program{Gtk::ORIENTATION_HORIZONTAL};
+    Gtk::Image visual_location;
+    // The splash, rebuilt whole at every move or resize until the work screen replaces it.
+    std::unique_ptr<Gtk::Box> vbox_name_program;
+    Gtk::Box* vbox_wallpaper = nullptr;
+    Gtk::Image* wallpaper = nullptr;
+    Gtk::Overlay* overlay = nullptr;
+    Gtk::Fixed* fixed = nullptr;
+    Gtk::Image* image_overlay = nullptr;
+    std::optional<Gtk::Allocation> allocated;
+
+    int counter = 0;
+    int counter2 = 0;
+    sigc::connection timer_id;
+    sigc::connection timeout_id;
+    sigc::connection timeout_status_id;
+
+protected:
+    // Writes the settings with the window's size when the close button closes it.
+    bool on_delete_event(GdkEventAny* event) override;
+    // Every move or resize queues one redraw of what depends on the window's size.
+    bool on_configure_event(GdkEventConfigure* event) override;
+
+private:
+    void choose_splash_picture();
+    void build_splash();
+    void set_dark_preference();
+    std::ostream& out() const { return *platform.out; }
+
+    Glib::RefPtr<Glib::MainLoop> main_loop_;
+    Gtk::MenuItem* item_new_ = nullptr;
+};

@@ -1,0 +1,68 @@
+// The menu bar and the launchers behind its items.
+#include "Main/Widget/win_About.h"
+#include "varnolo.h"
+
+namespace {
+
+using Launcher = bool (ListBoxWindow::*)(Gtk::Widget*);
+
+}  // namespace
+
+bool ListBoxWindow::create_menu()
+{
+    auto add_menu = [this](Gtk::Menu& submenu, const char* key) {
+        auto* item = Gtk::make_managed<Gtk::MenuItem>(menu[key]);
+        item->set_submenu(submenu);
+        Menubar.append(*item);
+    };
+    auto add_item = [this](Gtk::Menu& submenu, const char* key, Launcher launcher) {
+        auto* item = Gtk::make_managed<Gtk::MenuItem>(menu[key]);
+        item->signal_activate().connect(
+            sigc::bind(sigc::hide_return(sigc::mem_fun(*this, launcher)), item));
+        submenu.append(*item);
+    };
+    auto add_separator = [](Gtk::Menu& submenu) {
+        submenu.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
+    };
+
+    add_menu(MenuFile, "Plik");
+    // New arrives with the work screen.
+    item_new_ = Gtk::make_managed<Gtk::MenuItem>(menu["Nowy Jadłospis"]);
+    MenuFile.append(*item_new_);
+    add_separator(MenuFile);
+    add_item(MenuFile, "Otwórz Jadłospis", &ListBoxWindow::widget_broker_open);
+    add_item(MenuFile, "Zapisz", &ListBoxWindow::widget_broker_save);
+    add_item(MenuFile, "Zapisz Jadłospis", &ListBoxWindow::widget_broker_save_as);
+    add_separator(MenuFile);
+    auto* quit = Gtk::make_managed<Gtk::MenuItem>(menu["Zamknij"]);
+    quit->signal_activate().connect(sigc::mem_fun(*this, &ListBoxWindow::quit_main_loop));
+    MenuFile.append(*quit);
+
+    add_menu(MenuEdit, "Narzędzia");
+    add_item(MenuEdit, "Kalkulator Kalorii", &ListBoxWindow::widget_calculator_kcal);
+    add_item(MenuEdit, "Ustaw Makroskładniki", &ListBoxWindow::widget_macrocomponents);
+
+    add_menu(MenuOptions, "Opcje");
+    add_item(MenuOptions, "Opcje", &ListBoxWindow::widget_options);
+
+    add_menu(MenuAbout, "Informacje");
+    add_item(MenuAbout, "O programie", &ListBoxWindow::widget_about);
+
+    box_menu.pack_start(Menubar, Gtk::PACK_EXPAND_WIDGET, 0);
+    return true;
+}
+
+// The windows behind these items arrive in later work; until then the items do nothing.
+bool ListBoxWindow::widget_broker_open(Gtk::Widget*) { return true; }
+bool ListBoxWindow::widget_broker_save(Gtk::Widget*) { return true; }
+bool ListBoxWindow::widget_broker_save_as(Gtk::Widget*) { return true; }
+bool ListBoxWindow::widget_calculator_kcal(Gtk::Widget*) { return true; }
+bool ListBoxWindow::widget_macrocomponents(Gtk::Widget*) { return true; }
+bool ListBoxWindow::widget_options(Gtk::Widget*) { return true; }
+
+bool ListBoxWindow::widget_about(Gtk::Widget*)
+{
+    // The box is modal while it runs; the main window stays sensitive.
+    win_About::running(this, config, platform);
+    return true;
+}

@@ -12,11 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string source_dir()
-{
-    const char* dir = std::getenv("VARNOLO_SOURCE_DIR");
-    return dir ? dir : ".";
-}
+std::string source_dir() { return VARNOLO_SOURCE_DIR; }
 
 bool is_png(const std::string& path)
 {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "Main/ExternalFile/file_io.h"
+#include "varnolo_screen.h"
 
 namespace {
 

@@ -12,6 +12,10 @@
 #include "Main/ExternalFile/config_store.h"
 #include "Main/ExternalFile/platform.h"
 #include "Main/Files/dictionary.h"
+#include "Main/Files/meal_file.h"
+#include "Main/Files/product_table.h"
+
+struct WorkScreen;
 
 class ListBoxWindow : public Gtk::Window {
 public:
@@ -47,6 +51,57 @@ public:
     bool set_wallpaper();
     void reload_wallpaper();
     void on_size_allocated(Gtk::Allocation& alloc);
+
+    // Work screen and New (varnolo_screen.cpp).
+    void create_new_dish(Gtk::Widget* widget);
+    bool create_new_screen();
+    void reload_new_screen();
+    bool work_screen_exists() const { return screen != nullptr; }
+    // Shows a message in the status line, cleared 5 s later.
+    void post_status(const std::string& message);
+
+    // Product list, sorts, search and the pending product (varnolo_products.cpp).
+    bool selected_sorted(std::optional<SortKey> kind);
+    void on_button_toggled_sorted(SortKey key);
+    bool entry_get_text();
+    bool create_product();
+    void on_value_changed();
+    bool print_mod_components(const std::string& name, int mass,
+                              const std::array<std::string, 5>& values);
+
+    // Meal notebook, Add, Undo and the redraws (varnolo_meals.cpp).
+    bool create_buttons();
+    bool create_notebook();
+    void on_page_switch(Gtk::Widget* page, guint page_num);
+    void clicked_button_add();
+    void clicked_button_undo();
+    void prepare_entry();
+    void prepare_entry2(std::optional<int> line_source);
+    void set_value_to_spinbutton2();
+    std::optional<MealPaths> open_meal_paths() const;
+
+    // Meal lines and their widgets (varnolo_lines.cpp).
+    void trashes();
+    void set_value_to_spinbutton();
+    void create_mass_box();
+    void create_line_dishes();
+    void touch_entry_element(int line, const MealRecord& record);
+    void on_value_changed_line(int meal, int line);
+    void CalculateValueEntry(int meal, int mass_new, int line_source);
+    void clicked_button_trash(int line);
+
+    // Totals, target row and clients (varnolo_totals.cpp, varnolo_clients.cpp).
+    void total_print();
+    void total_total_print();
+    void create_total_print_label();
+    void create_total_total_print_label();
+    void create_expectancy_print_label();
+    void remove_total_rows();
+    bool after_trash();
+    bool create_combo_client();
+    void on_client_combo_changed();
+    bool clear_dish();
+    bool on_client_switch();
 
     // Menu bar and launchers (varnolo_menu.cpp).
     bool create_menu();
@@ -97,6 +152,17 @@ public:
     Gtk::Image* image_overlay = nullptr;
     std::optional<Gtk::Allocation> allocated;
 
+    // The work screen, from the first New or Open on.
+    std::unique_ptr<WorkScreen> screen;
+    std::optional<int> page_notebook;
+    MealMap dishes;
+    MealMap dishes2;
+    std::optional<std::string> text;
+    std::optional<std::string> temporary_product;
+    std::optional<std::string> temporary_total_print;
+    std::optional<std::string> temporary_total_total_print;
+    std::optional<int> client_id;
+
     int counter = 0;
     int counter2 = 0;
     sigc::connection timer_id;
@@ -111,10 +177,12 @@ protected:
 
 private:
     void choose_splash_picture();
+    void fill_list(const std::vector<std::string>& names);
+    void detach_line(int meal, int line);
+    void add_style(const std::string& css);
     void build_splash();
     void set_dark_preference();
     std::ostream& out() const { return *platform.out; }
 
     Glib::RefPtr<Glib::MainLoop> main_loop_;
-    Gtk::MenuItem* item_new_ = nullptr;
 };

@@ -26,9 +26,10 @@ bool ListBoxWindow::create_menu()
     };
 
     add_menu(MenuFile, "Plik");
-    // New arrives with the work screen.
-    item_new_ = Gtk::make_managed<Gtk::MenuItem>(menu["Nowy Jadłospis"]);
-    MenuFile.append(*item_new_);
+    auto* item_new = Gtk::make_managed<Gtk::MenuItem>(menu["Nowy Jadłospis"]);
+    item_new->signal_activate().connect(
+        sigc::bind(sigc::mem_fun(*this, &ListBoxWindow::create_new_dish), item_new));
+    MenuFile.append(*item_new);
     add_separator(MenuFile);
     add_item(MenuFile, "Otwórz Jadłospis", &ListBoxWindow::widget_broker_open);
     add_item(MenuFile, "Zapisz", &ListBoxWindow::widget_broker_save);

@@ -67,7 +67,11 @@ bool ListBoxWindow::on_configure_event(GdkEventConfigure* event)
 {
     // The window's own handling comes first: it follows the new size.
     Gtk::Window::on_configure_event(event);
-    if (allocated)
+    if (!allocated)
+        return true;
+    if (work_screen_exists())
+        Glib::signal_idle().connect_once(sigc::mem_fun(*this, &ListBoxWindow::reload_new_screen));
+    else
         Glib::signal_idle().connect_once(sigc::mem_fun(*this, &ListBoxWindow::reload_wallpaper));
     return true;
 }

@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include <filesystem>
+
 namespace file_io {
 
 std::optional<std::string> read_file(const std::string& path)
@@ -31,6 +33,15 @@ bool make_folders(const std::string& path, int mode)
 bool is_regular_file(const std::string& path)
 {
     return g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR);
+}
+
+bool is_folder(const std::string& path) { return g_file_test(path.c_str(), G_FILE_TEST_IS_DIR); }
+
+bool remove_tree(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    return !error && !std::filesystem::exists(path, error);
 }
 
 }  // namespace file_io

@@ -17,5 +17,9 @@ bool write_file_atomically(const std::string& path, const std::string& contents)
 bool make_folders(const std::string& path, int mode = 0700);
 
 bool is_regular_file(const std::string& path);
+bool is_folder(const std::string& path);
+
+// Removes the folder with everything in it; true when it is gone afterwards.
+bool remove_tree(const std::string& path);
 
 }  // namespace file_io

@@ -4,6 +4,7 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include <filesystem>
 #include <string>
 
 // A fresh folder that is removed with everything in it when the object goes.
@@ -22,16 +23,11 @@ public:
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
+    // Links are removed, never followed.
     static void remove_tree(const std::string& path)
     {
-        if (GDir* dir = g_dir_open(path.c_str(), 0, nullptr)) {
-            while (const gchar* name = g_dir_read_name(dir))
-                remove_tree(path + "/" + name);
-            g_dir_close(dir);
-            g_rmdir(path.c_str());
-        } else {
-            g_remove(path.c_str());
-        }
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
     }
 
 private:

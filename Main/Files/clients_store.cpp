@@ -1,0 +1,208 @@
+#include "Main/Files/clients_store.h"
+
+#include <glib.h>
+
+#include <charconv>
+#include <cmath>
+
+#include "Main/ExternalFile/file_io.h"
+
+bool client_name_allowed(std::string_view name)
+{
+    // A NUL would cut the path short in the file calls, "..\0x" becoming "..".
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+std::optional<std::string> client_folder(const std::string& parent, const std::string& client)
+{
+    if (!client_name_allowed(client))
+        return std::nullopt;
+    gchar* path = g_build_filename(parent.c_str(), client.c_str(), nullptr);
+    std::string folder(path);
+    g_free(path);
+    return folder;
+}
+
+std::string clients_store_path(const std::string& home)
+{
+    gchar* path = g_build_filename(home.c_str(), ".local", "varnolo", "dat",
+                                   "saved_dictionary_clients.pk0", nullptr);
+    std::string result(path);
+    g_free(path);
+    return result;
+}
+
+namespace {
+
+bool record_types_right(const nlohmann::ordered_json& record)
+{
+    if (!record.is_object())
+        return false;
+    for (const auto& [key, value] : record.items()) {
+        if (key == "kcal") {
+            if (!value.is_number())
+                return false;
+        } else if (key == "name" || key == "age" || key == "increase" || key == "mass" ||
+                   key == "sex" || key == "activity" || key == "target" || key == "type_body" ||
+                   key == "tluszcz" || key == "bialko" || key == "wegle" || key == "blonnik") {
+            if (!value.is_string())
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> ClientsStore::names() const
+{
+    std::vector<std::string> names;
+    names.reserve(content_.size());
+    for (const auto& [name, record] : content_.items())
+        names.push_back(name);
+    return names;
+}
+
+const ClientRecord* ClientsStore::find(const std::string& name) const
+{
+    auto it = content_.find(name);
+    return it == content_.end() ? nullptr : &*it;
+}
+
+bool ClientsStore::set(const std::string& name, ClientRecord record)
+{
+    if (!record_types_right(record))
+        return false;
+    content_[name] = std::move(record);
+    return true;
+}
+
+bool ClientsStore::remove(const std::string& name)
+{
+    return content_.erase(name) > 0;
+}
+
+std::optional<ClientsStore> read_clients_store(const std::string& path)
+{
+    auto text = file_io::read_file(path);
+    if (!text)
+        return std::nullopt;
+    auto content = nlohmann::ordered_json::parse(*text, nullptr, false);
+    if (content.is_discarded() || !content.is_object())
+        return std::nullopt;
+    for (const auto& [name, record] : content.items())
+        if (!record_types_right(record))
+            return std::nullopt;
+    ClientsStore store;
+    store.content_ = std::move(content);
+    return store;
+}
+
+bool write_clients_store(const std::string& path, const ClientsStore& store)
+{
+    std::string text;
+    try {
+        text = store.content().dump();
+    } catch (const nlohmann::json::exception&) {
+        // A text that is not UTF-8 cannot be stored.
+        return false;
+    }
+    return file_io::write_file_atomically(path, text);
+}
+
+namespace {
+
+constexpr const char* kBullet = "\u2022";
+
+std::string lower_case(const std::string& text)
+{
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+        return text;
+    gchar* lower = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
+    std::string result(lower);
+    g_free(lower);
+    return result;
+}
+
+// The shortest text that reads back as the same number, with at least one decimal.
+std::string kcal_text(double value)
+{
+    char buffer[400];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (error != std::errc())
+        return {};
+    std::string text(buffer, end);
+    if (text.find('.') == std::string::npos)
+        text += ".0";
+    return text;
+}
+
+std::string share_text(const ClientRecord* record, const char* key, const char* fallback)
+{
+    if (record) {
+        auto it = record->find(key);
+        if (it != record->end() && it->is_string())
+            return it->get<std::string>();
+    }
+    return fallback;
+}
+
+// Fat, protein, carbohydrates and fibre, as stored or by default.
+std::string shares_title(const ClientRecord* record, const dictionary::Section& program)
+{
+    const std::string separator = std::string("   ") + kBullet + "   ";
+    return program["Tłuszcz"] + " " + share_text(record, "tluszcz", "30") + " % " + separator +
+           program["Białko"] + " " + share_text(record, "bialko", "15") + " % " + separator +
+           program["Węglowodany"] + " " + share_text(record, "wegle", "55") + " % " + separator +
+           program["Błonnik"] + " " + share_text(record, "blonnik", "25") + " Gram ";
+}
+
+std::string before_shares()
+{
+    return std::string("    ") + kBullet + "   " + kBullet + "   ";
+}
+
+}  // namespace
+
+std::string default_client_title(const dictionary::Section& program)
+{
+    return std::string(kDefaultClientName) + before_shares() + shares_title(nullptr, program);
+}
+
+std::optional<std::string> client_title(const std::string& client, const ClientsStore& store,
+                                        const dictionary::Section& program)
+{
+    if (client == kDefaultClientName)
+        return default_client_title(program);
+    const ClientRecord* record = store.find(client);
+    if (!record || !record->is_object())
+        return std::nullopt;
+
+    auto text = [&](const char* key) -> std::optional<std::string> {
+        auto it = record->find(key);
+        if (it == record->end() || !it->is_string())
+            return std::nullopt;
+        return it->get<std::string>();
+    };
+    auto sex = text("sex");
+    auto age = text("age");
+    auto height = text("increase");
+    auto mass = text("mass");
+    auto activity = text("activity");
+    auto target = text("target");
+    auto kcal = record->find("kcal");
+    if (!sex || !age || !height || !mass || !activity || !target || kcal == record->end() ||
+        !kcal->is_number())
+        return std::nullopt;
+    const double energy = kcal->get<double>();
+    if (!std::isfinite(energy))
+        return std::nullopt;
+
+    const std::string separator = std::string("   ") + kBullet + "   ";
+    return client + "   " + kBullet + "    " + lower_case(*sex) + separator + *age + " " +
+           program["lat"] + separator + *height + " " + program["cm"] + separator + *mass + " " +
+           program["kg"] + separator + lower_case(*activity) + separator + lower_case(*target) +
+           separator + kcal_text(energy) + " " + program["kcal"] + before_shares() +
+           shares_title(record, program);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The clients store: client name to client record, in creation order, and
+// the main window's title for a client.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Main/Files/dictionary.h"
+
+// The default client: first in every selector, never in the store.
+inline constexpr std::string_view kDefaultClientName = "Varnolo";
+
+// A client name may become a folder name: not empty, not "." or "..",
+// and without "/", "\" or a NUL character.
+bool client_name_allowed(std::string_view name);
+
+// The folder of the client inside the parent; nothing when the name breaks the rule.
+// The only way a client name becomes a path.
+std::optional<std::string> client_folder(const std::string& parent, const std::string& client);
+
+// <home>/.local/varnolo/dat/saved_dictionary_clients.pk0
+std::string clients_store_path(const std::string& home);
+
+// One client's data: an object whose values are texts, except `kcal`, a number.
+using ClientRecord = nlohmann::ordered_json;
+
+class ClientsStore {
+public:
+    // The names in creation order.
+    std::vector<std::string> names() const;
+    // The record of the name, or nullptr.
+    const ClientRecord* find(const std::string& name) const;
+    // A stored name keeps its place; a new name goes to the end. A record that
+    // is not an object with texts and a numeric `kcal` is refused (false), so
+    // that the store never holds what it could not read back.
+    bool set(const std::string& name, ClientRecord record);
+    // The others keep their order; false when the name was not stored.
+    bool remove(const std::string& name);
+
+    const nlohmann::ordered_json& content() const { return content_; }
+
+private:
+    friend std::optional<ClientsStore> read_clients_store(const std::string& path);
+    nlohmann::ordered_json content_ = nlohmann::ordered_json::object();
+};
+
+// Nothing when the file is missing, does not parse, or holds wrong types;
+// the caller treats that as an empty store and never writes it unasked.
+std::optional<ClientsStore> read_clients_store(const std::string& path);
+// Replaces the file atomically; false when it could not be written.
+bool write_clients_store(const std::string& path, const ClientsStore& store);
+
+// The window title for the default client, with the default shares; `program`
+// is that section of the display language's table.
+std::string default_client_title(const dictionary::Section& program);
+// The title for the client: the default one for the default client's name,
+// otherwise from the stored record; nothing when the name is not stored or its
+// record lacks one of sex, age, increase, mass, activity, target and kcal.
+std::optional<std::string> client_title(const std::string& client, const ClientsStore& store,
+                                        const dictionary::Section& program);

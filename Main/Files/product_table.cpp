@@ -1,0 +1,351 @@
+#include "Main/Files/product_table.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "Main/ExternalFile/file_io.h"
+#include "Main/Files/text_format.h"
+
+namespace {
+
+// Decodes one well-formed UTF-8 sequence at text[pos]; its length in `length`, or nothing.
+std::optional<char32_t> decode_at(std::string_view text, std::size_t pos, std::size_t& length)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(pos);
+    if (lead < 0x80) {
+        length = 1;
+        return lead;
+    }
+    std::size_t count;
+    char32_t code;
+    char32_t lowest;
+    if ((lead & 0xE0) == 0xC0) {
+        count = 2, code = lead & 0x1F, lowest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        count = 3, code = lead & 0x0F, lowest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        count = 4, code = lead & 0x07, lowest = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (pos + count > text.size())
+        return std::nullopt;
+    for (std::size_t i = 1; i < count; ++i) {
+        if ((byte(pos + i) & 0xC0) != 0x80)
+            return std::nullopt;
+        code = (code << 6) | (byte(pos + i) & 0x3F);
+    }
+    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return std::nullopt;
+    length = count;
+    return code;
+}
+
+bool is_white_space(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 ||
+           c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+           c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+void replace_all(std::string& text, char from, char to)
+{
+    for (char& c : text)
+        if (c == from)
+            c = to;
+}
+
+// Positions of the last five ";" of the text, first of them first; nothing with fewer.
+std::optional<std::array<std::size_t, 5>> last_five_separators(std::string_view text)
+{
+    std::array<std::size_t, 5> at{};
+    std::size_t found = 0;
+    for (std::size_t i = text.size(); i-- > 0 && found < 5;)
+        if (text[i] == ';')
+            at[4 - found++] = i;
+    if (found < 5)
+        return std::nullopt;
+    return at;
+}
+
+// Name and five value texts: the last five ";"-fields, or the whole text six times.
+PendingProduct split_fields(std::string_view text)
+{
+    PendingProduct split;
+    auto at = last_five_separators(text);
+    if (!at) {
+        split.name = std::string(text);
+        split.values.fill(std::string(text));
+        return split;
+    }
+    split.name = std::string(text.substr(0, (*at)[0]));
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::size_t begin = (*at)[i] + 1;
+        const std::size_t end = i + 1 < 5 ? (*at)[i + 1] : text.size();
+        split.values[i] = std::string(text.substr(begin, end - begin));
+    }
+    return split;
+}
+
+std::string_view before_first_semicolon(std::string_view text)
+{
+    return text.substr(0, text.find(';'));
+}
+
+// For a number text that from_chars found out of range: true when it is too small rather than
+// too large, that is when its first significant digit stands before the first decimal place.
+bool underflows(std::string_view number)
+{
+    const std::size_t e = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = number.substr(e + 1);
+        const bool minus = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+            digits.remove_prefix(1);
+        for (char c : digits)
+            exponent = exponent < 1'000'000'000 ? exponent * 10 + (c - '0') : exponent;
+        if (minus)
+            exponent = -exponent;
+    }
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos)
+        return true;  // zero; from_chars does not get here
+    // Decimal place of the first significant digit: 0 for the units, -1 for tenths.
+    const long long place = first < point ? static_cast<long long>(point - first) - 1
+                                          : -static_cast<long long>(first - point);
+    return place + exponent < 0;
+}
+
+struct SortEntry {
+    std::string name;  // after the rewriting of step 3
+    double value = 0;  // the value of the sort key; unused for A-Z
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+std::optional<std::string> read_product_table(const std::string& path)
+{
+    std::optional<std::string> text = file_io::read_file(path);
+    if (!text || !is_valid_utf8(*text))
+        return std::nullopt;
+    return text;
+}
+
+bool is_valid_utf8(std::string_view text)
+{
+    for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length)
+        if (!decode_at(text, pos, length))
+            return false;
+    return true;
+}
+
+std::vector<std::string> split_lines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r')
+            continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string trim_white_space(std::string_view text)
+{
+    std::size_t begin = 0;
+    std::size_t length = 0;
+    while (begin < text.size()) {
+        auto c = decode_at(text, begin, length);
+        if (!c || !is_white_space(*c))
+            break;
+        begin += length;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        std::size_t lead = end - 1;
+        while (lead > begin && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80)
+            --lead;
+        auto c = decode_at(text, lead, length);
+        if (!c || lead + length != end || !is_white_space(*c))
+            break;
+        end = lead;
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::vector<std::string> table_order_names(const std::string& table_text)
+{
+    std::vector<std::string> names;
+    for (const std::string& line : split_lines(table_text)) {
+        std::string name = trim_white_space(before_first_semicolon(line));
+        if (!name.empty())
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::vector<std::string> completion_entries(const std::string& table_text)
+{
+    std::vector<std::string> entries;
+    for (const std::string& line : split_lines(table_text)) {
+        auto at = last_five_separators(line);
+        const bool split = at && (*at)[4] + 1 < line.size();
+        entries.push_back(
+            trim_white_space(split ? std::string_view(line).substr(0, (*at)[0]) : line));
+    }
+    return entries;
+}
+
+int toggle_user_data(SortKey key)
+{
+    return static_cast<int>(key) + 1;
+}
+
+std::string toggle_change_line(SortKey key, bool on)
+{
+    return "Button " + format_whole(toggle_user_data(key)) + " was turned " + (on ? "on" : "off");
+}
+
+std::vector<std::string> sorted_names(const std::string& table_text, SortKey key)
+{
+    // Steps 3 to 5.
+    std::vector<SortEntry> entries;
+    for (std::string line : split_lines(table_text)) {
+        replace_all(line, ',', '.');
+        for (std::size_t i = 0; i + 1 < line.size(); ++i)
+            if (line[i] == '.' && line[i + 1] == ' ')
+                line[i] = ',';
+        PendingProduct split = split_fields(line);
+        SortEntry entry{std::move(split.name), 0};
+        if (key != SortKey::AZ)
+            entry.value = parse_decimal(split.values[static_cast<int>(key) - 1]).value_or(0.0);
+        entries.push_back(std::move(entry));
+    }
+
+    // Step 6: the selection sort, which keeps the first of equally good entries as the best and
+    // swaps it forward.
+    const auto better = [key](const SortEntry& a, const SortEntry& b) {
+        return key == SortKey::AZ ? a.name < b.name : a.value > b.value;
+    };
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+        std::size_t best = i;
+        for (std::size_t j = i + 1; j < entries.size(); ++j)
+            if (better(entries[j], entries[best]))
+                best = j;
+        std::swap(entries[i], entries[best]);
+    }
+
+    // Step 7 and the fill from `sorted_list`: in the line name;values the first ";" always has
+    // a value after it, so the shown name is the name up to its own first ";".
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (const SortEntry& entry : entries) {
+        std::string name(before_first_semicolon(entry.name));
+        replace_all(name, '.', ',');
+        names.push_back(trim_white_space(name));
+    }
+    return names;
+}
+
+std::string search_text_from_entry(const std::string& entry_text, const std::string& placeholder)
+{
+    std::string text = entry_text.empty() ? placeholder : entry_text;
+    replace_all(text, ',', '.');
+    return text;
+}
+
+std::optional<std::string> find_product_row(const std::string& table_text,
+                                            const std::string& search_text)
+{
+    for (std::string& line : split_lines(table_text)) {
+        if (line.size() <= search_text.size() || line[search_text.size()] != ';')
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < search_text.size() && same; ++i)
+            same = line[i] == search_text[i] || (search_text[i] == '.' && line[i] == ',');
+        if (!same)
+            continue;
+        replace_all(line, ',', '.');
+        return std::move(line);
+    }
+    return std::nullopt;
+}
+
+PendingProduct split_pending_product(const std::string& temporary_product)
+{
+    return split_fields(temporary_product);
+}
+
+std::optional<double> parse_decimal(std::string_view text)
+{
+    const std::string trimmed = trim_white_space(text);
+    std::string_view number = trimmed;
+    bool negative = false;
+    if (!number.empty() && (number.front() == '+' || number.front() == '-')) {
+        negative = number.front() == '-';
+        number.remove_prefix(1);
+    }
+    // from_chars takes no sign of its own here, and would read "inf" and "nan": only a digit
+    // or a point may start the number.
+    if (number.empty() || !(number.front() == '.' || (number.front() >= '0' && number.front() <= '9')))
+        return std::nullopt;
+    double value = 0;
+    auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), value,
+                        std::chars_format::general);
+    if (end != number.data() + number.size())
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range && underflows(number))
+        value = 0.0;  // as a text too small for a double reads elsewhere: zero, a number
+    else if (error != std::errc() || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::string format_one_decimal(double value)
+{
+    char buffer[400];
+    auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
+    if (error != std::errc())
+        return "b.d";
+    std::string text(buffer, end);
+    if (text == "-0.0")
+        return "0.0";
+    return text;
+}
+
+std::array<std::string, 5> scaled_values(int mass, const std::array<std::string, 5>& values)
+{
+    const double factor = mass / 100.0;
+    std::array<std::string, 5> scaled;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::optional<double> v = parse_decimal(values[i]);
+        const double product = v ? factor * *v : 0.0;
+        scaled[i] = v && std::isfinite(product) ? format_one_decimal(product) : "b.d";
+    }
+    return scaled;
+}
+
+std::string component_text(int mass, const std::array<std::string, 5>& values)
+{
+    std::string text = format_whole(mass);
+    for (const std::string& value : scaled_values(mass, values))
+        text += ";" + value;
+    return text;
+}

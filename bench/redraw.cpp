@@ -1,0 +1,217 @@
+// The work screen's redraws, in-process under X: a page switch (the full
+// redraw) with 8 and with 45 lines, Add (the one-line redraw), Undo and a sort
+// toggle over the shipped product table. Each figure is the main thread's CPU
+// time from the action until the next painted frame, with every idle
+// callback the action queued done; beside it the wall time to that frame and
+// the same work with every line widget built whole for all five meals, as a
+// redraw that remakes its widgets would do it.
+#include <gtkmm.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Main/ExternalFile/file_io.h"
+#include "varnolo.h"
+#include "varnolo_screen.h"
+
+namespace {
+
+double now_ms(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct Sample {
+    double cpu, wall;
+};
+
+bool painted = false;
+void on_after_paint(GdkFrameClock*, gpointer) { painted = true; }
+
+Sample measure(const std::function<void()>& action)
+{
+    auto context = Glib::MainContext::get_default();
+    const double c0 = now_ms(CLOCK_THREAD_CPUTIME_ID), w0 = now_ms(CLOCK_MONOTONIC);
+    action();
+    while (context->pending())
+        context->iteration(false);
+    painted = false;
+    while (!painted)
+        context->iteration(true);
+    return {now_ms(CLOCK_THREAD_CPUTIME_ID) - c0, now_ms(CLOCK_MONOTONIC) - w0};
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void report(const char* name, const std::vector<Sample>& ours, const std::vector<Sample>& whole)
+{
+    std::vector<double> cpu, wall, base;
+    for (auto s : ours) {
+        cpu.push_back(s.cpu);
+        wall.push_back(s.wall);
+    }
+    for (auto s : whole)
+        base.push_back(s.cpu);
+    std::printf("%s: %.2f ms\n", name, median(cpu));
+    std::printf("%s_to_frame: %.2f ms\n", name, median(wall));
+    if (!whole.empty())
+        std::printf("%s_pools_built_whole: %.2f ms\n", name, median(base));
+    std::fflush(stdout);
+}
+
+// What a redraw that builds its pools whole makes for all five meals: 51
+// trash buttons with their pictures, and for every meal and line a spin
+// button with its adjustment, a mass box, a row box and a separator in its box.
+void build_pools_whole(ListBoxWindow& window)
+{
+    std::vector<std::unique_ptr<Gtk::Widget>> made;
+    for (int n = 0; n < kLinesPerMeal; ++n) {
+        auto button = std::make_unique<Gtk::Button>();
+        auto image = Gtk::make_managed<Gtk::Image>(window.relative_path("Main/Widget/Icons/trash.png"));
+        button->set_image(*image);
+        auto box = std::make_unique<Gtk::Box>();
+        box->pack_start(*button, Gtk::PACK_SHRINK);
+        made.push_back(std::move(button));
+        made.push_back(std::move(box));
+    }
+    for (int m = 0; m < kMeals; ++m)
+        for (int n = 0; n < kLinesPerMeal; ++n) {
+            auto spin = std::make_unique<Gtk::SpinButton>(Gtk::Adjustment::create(0, 0, 9999, 5, 20, 0));
+            auto mass = std::make_unique<Gtk::Box>();
+            mass->pack_start(*spin, Gtk::PACK_SHRINK, 5);
+            auto separator_box = std::make_unique<Gtk::Box>();
+            separator_box->pack_start(*Gtk::make_managed<Gtk::Separator>(), Gtk::PACK_EXPAND_WIDGET);
+            made.push_back(std::move(spin));
+            made.push_back(std::move(mass));
+            made.push_back(std::make_unique<Gtk::Box>());
+            made.push_back(std::move(separator_box));
+        }
+    // The old pools go when the new ones replace them.
+}
+
+// Drops every line widget of the five meals, so the next draw makes them anew.
+void drop_line_widgets(ListBoxWindow& window)
+{
+    window.clear_dish();
+    for (auto& meal : window.screen->lines)
+        for (auto& line : meal)
+            line.reset();
+}
+
+long resident_kb()
+{
+    auto statm = file_io::read_file("/proc/self/statm").value_or("0 0");
+    long pages = 0;
+    std::sscanf(statm.c_str(), "%*ld %ld", &pages);
+    return pages * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+gboolean keep_ticking(GtkWidget*, GdkFrameClock*, gpointer) { return G_SOURCE_CONTINUE; }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    gtk_init(&argc, &argv);
+    Gtk::Main::init_gtkmm_internals();
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 25;
+
+    std::ostringstream diagnostics;
+    Platform platform = Platform::from_system();
+    platform.program_dir = VARNOLO_SOURCE_DIR;
+    platform.out = &diagnostics;
+    ConfigStore config(ConfigStore::settings_path(platform));
+    ListBoxWindow window(config, platform);
+    window.show_all();
+    // Frames keep coming, so every action is followed by one.
+    gtk_widget_add_tick_callback(GTK_WIDGET(window.gobj()), keep_ticking, nullptr, nullptr);
+    g_signal_connect(gdk_window_get_frame_clock(window.get_window()->gobj()), "after-paint",
+                     G_CALLBACK(on_after_paint), nullptr);
+    measure([] {});
+    window.create_new_dish(nullptr);
+    measure([] {});
+    WorkScreen& s = *window.screen;
+
+    auto names = table_order_names(read_product_table(window.path_to_product).value_or(""));
+    auto add_products = [&](int meal, int count, int from) {
+        s.notebook.set_current_page(meal);
+        for (int i = 0; i < count; ++i) {
+            s.entry.set_text(names[from + i]);
+            s.entry.activate();
+            s.button3.clicked();
+        }
+        measure([] {});
+    };
+    add_products(1, 45, 100);
+    add_products(0, 8, 0);
+
+    std::vector<Sample> to8, to45, to8_whole, to45_whole;
+    for (int i = 0; i < runs; ++i) {
+        to45.push_back(measure([&] { s.notebook.set_current_page(1); }));
+        to8.push_back(measure([&] { s.notebook.set_current_page(0); }));
+    }
+    for (int i = 0; i < runs; ++i) {
+        to45_whole.push_back(measure([&] {
+            build_pools_whole(window);
+            drop_line_widgets(window);
+            s.notebook.set_current_page(1);
+        }));
+        to8_whole.push_back(measure([&] {
+            build_pools_whole(window);
+            drop_line_widgets(window);
+            s.notebook.set_current_page(0);
+        }));
+    }
+    report("page_switch_8_lines", to8, to8_whole);
+    report("page_switch_45_lines", to45, to45_whole);
+
+    // Undo (a full redraw of 7 lines) and Add of the eighth line again.
+    std::vector<Sample> undo, add, undo_whole;
+    s.entry.set_text(names[7]);
+    s.entry.activate();
+    for (int i = 0; i < runs; ++i) {
+        undo.push_back(measure([&] { s.button1.clicked(); }));
+        add.push_back(measure([&] { s.button3.clicked(); }));
+    }
+    for (int i = 0; i < runs; ++i) {
+        undo_whole.push_back(measure([&] {
+            build_pools_whole(window);
+            drop_line_widgets(window);
+            s.button1.clicked();
+        }));
+        measure([&] { s.button3.clicked(); });
+    }
+    report("undo_8_lines", undo, undo_whole);
+    report("add_one_line", add, {});
+
+    std::vector<Sample> sort_on, sort_off;
+    for (int i = 0; i < runs; ++i) {
+        sort_on.push_back(measure([&] { s.sort_buttons[1].set_active(true); }));
+        sort_off.push_back(measure([&] { s.sort_buttons[1].set_active(false); }));
+    }
+    std::printf("product_table_rows: %zu rows\n", names.size());
+    report("sort_toggle_on", sort_on, {});
+    report("sort_toggle_off", sort_off, {});
+
+    measure([&] { s.notebook.set_current_page(1); });
+    measure([&] { s.notebook.set_current_page(0); });
+    const long first = resident_kb();
+    for (int i = 0; i < 100; ++i) {
+        measure([&] { s.notebook.set_current_page(1); });
+        measure([&] { s.notebook.set_current_page(0); });
+    }
+    std::printf("resident_growth_after_200_redraws: %.1f MB\n", (resident_kb() - first) / 1024.0);
+    return 0;
+}

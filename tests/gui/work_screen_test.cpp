@@ -1,0 +1,284 @@
+#include <glib/gstdio.h>
+
+#include "Main/Files/meal_file.h"
+#include "gui_support.h"
+#include "varnolo.h"
+#include "varnolo_screen.h"
+
+namespace {
+
+constexpr const char* kTable =
+    "Jabłko;52;0,3;0,2;13,8;2,4\n"
+    "Chleb żytni;259;8,5;3,3;48,3;5,8\n"
+    "Masło;717;0,9;81,1;0,1;b.d\n"
+    "Ser <twardy> & co;356;24,9;27,4;2,2;0\n"
+    "Banan;89;1,1;0,3;22,8;2,6\n";
+
+// A program folder whose product table is the given text; the pictures are the real ones.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(const std::string& table)
+    {
+        const std::string main = folder_.path() + "/Main";
+        file_io::make_folders(main + "/Data_Product");
+        file_io::make_folders(main + "/Widget");
+        symlink(VARNOLO_PROGRAM_DIR "/Main/Graphics", (main + "/Graphics").c_str());
+        symlink(VARNOLO_PROGRAM_DIR "/Main/Widget/Icons", (main + "/Widget/Icons").c_str());
+        file_io::write_file_atomically(main + "/Data_Product/product_pl_PL.csv", table);
+    }
+    const std::string& path() const { return folder_.path(); }
+
+private:
+    TempFolder folder_;
+};
+
+class WorkScreenTest : public GuiTest {
+protected:
+    void start(const std::string& table = kTable)
+    {
+        program_ = std::make_unique<ProgramFolder>(table);
+        Platform p = platform();
+        p.program_dir = program_->path();
+        config_ = std::make_unique<ConfigStore>(settings_path());
+        window_ = std::make_unique<ListBoxWindow>(*config_, p);
+        window_->show_all();
+        pump();
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        GuiTest::TearDown();
+    }
+
+    ListBoxWindow& w() { return *window_; }
+    WorkScreen& s() { return *window_->screen; }
+    std::string folder() const { return window_->tempdir + "/" + window_->client; }
+
+    std::vector<std::string> list_names()
+    {
+        std::vector<std::string> names;
+        for (Gtk::Widget* child : s().listbox.get_children())
+            names.push_back(static_cast<ListBoxRowWithData*>(child)->data());
+        return names;
+    }
+    void new_plan()
+    {
+        w().create_new_dish(nullptr);
+        pump();
+    }
+    void pick(const std::string& name)
+    {
+        s().entry.set_text(name);
+        s().entry.activate();
+        pump();
+    }
+    void add()
+    {
+        s().button3.clicked();
+        pump();
+    }
+    MealMap meal(int m, const char* ext = "pk2")
+    {
+        return read_meal_map(folder() + "/saved_dictionary_" + std::to_string(m) + "." + ext)
+            .value_or(MealMap{{"<none>", ""}});
+    }
+    // What the open page shows: one text per drawn line, label texts joined by "|".
+    std::vector<std::string> shown_lines(int m)
+    {
+        std::vector<std::string> out;
+        for (int n = 0; n <= 100; n += 2) {
+            auto* row = s().grid_dish[m].get_child_at(0, n);
+            if (!row)
+                continue;
+            std::string line;
+            for (Gtk::Widget* child : static_cast<Gtk::Box*>(row)->get_children())
+                if (auto* label = dynamic_cast<Gtk::Label*>(child))
+                    line += (line.empty() ? "" : "|") + label->get_text();
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    std::unique_ptr<ProgramFolder> program_;
+    std::unique_ptr<ConfigStore> config_;
+    std::unique_ptr<ListBoxWindow> window_;
+};
+
+TEST_F(WorkScreenTest, NewLaysOutTheScreenAndCreatesTheWorkingFolder)
+{
+    start();
+    ASSERT_FALSE(w().work_screen_exists());
+    new_plan();
+    ASSERT_TRUE(w().work_screen_exists());
+    EXPECT_EQ(w().vbox_name_program->get_parent(), nullptr);
+    EXPECT_EQ(list_names(), (std::vector<std::string>{"Jabłko", "Chleb żytni", "Masło",
+                                                      "Ser <twardy> & co", "Banan"}));
+    EXPECT_TRUE(file_io::is_folder(folder()));
+    EXPECT_EQ(w().page_notebook, 0);
+    EXPECT_EQ(s().entry.get_placeholder_text(), w().program["search data"]);
+    struct Cell {
+        Gtk::Widget* widget;
+        int left, top, width, height;
+    } cells[] = {
+        {&s().box_button_sorted1, 0, 1, 1, 1}, {&s().box_button_sorted2, 0, 2, 1, 1},
+        {&s().frame, 0, 3, 1, 36},             {&s().box_entry, 1, 1, 3, 1},
+        {&s().v_box_button, 1, 3, 3, 1},       {&s().box_notebook, 1, 4, 3, 35},
+        {&s().box_combo_client, 0, 42, 1, 1},  {&s().box_separator, 0, 43, 4, 1},
+        {&s().box_button_save, 3, 44, 1, 1},   {&s().box_data_status, 0, 45, 4, 2},
+        {&s().box_separator2, 0, 47, 4, 2},
+    };
+    for (const auto& c : cells) {
+        ASSERT_EQ(c.widget->get_parent(), &w().grid);
+        EXPECT_EQ(w().grid.child_property_left_attach(*c.widget).get_value(), c.left);
+        EXPECT_EQ(w().grid.child_property_top_attach(*c.widget).get_value(), c.top);
+        EXPECT_EQ(w().grid.child_property_width(*c.widget).get_value(), c.width);
+        EXPECT_EQ(w().grid.child_property_height(*c.widget).get_value(), c.height);
+    }
+}
+
+TEST_F(WorkScreenTest, PickPreviewAddAndUndo)
+{
+    start();
+    new_plan();
+    // By click on its row.
+    s().rows[0]->activate();
+    pump();
+    EXPECT_EQ(w().temporary_produkt_name, "Jabłko");
+    EXPECT_EQ(w().temporary_compontent, "100;52.0;0.3;0.2;13.8;2.4");
+    EXPECT_EQ(s().label_data_component.get_text(),
+              "Jabłko   Gram: 100   Kcal: 52.0   Białko: 0.3   Tłuszcz: 0.2   Węgl-any: 13.8   "
+              "Błonnik: 2.4");
+    s().spinbutton->set_value(150);
+    pump();
+    EXPECT_EQ(w().temporary_compontent, "150;78.0;0.4;0.3;20.7;3.6");
+    add();
+    EXPECT_EQ(s().entry.get_text(), "");
+    EXPECT_EQ(meal(0), (MealMap{{"Jabłko", "0;Jabłko;150;78.0;0.4;0.3;20.7;3.6"}}));
+    EXPECT_EQ(meal(0, "pk1"), meal(0));
+    // By typing; markup characters stay literal.
+    pick("Ser <twardy> & co");
+    add();
+    pick("Masło");
+    add();
+    EXPECT_EQ(shown_lines(0),
+              (std::vector<std::string>{
+                  "Jabłko|Gram: 150|Kcal: 78.0|Białko: 0.4|Tłuszcz: 0.3|Węgl-any: 20.7|Błonnik: 3.6",
+                  "Ser <twardy> & co|Gram: 100|Kcal: 356.0|Białko: 24.9|Tłuszcz: 27.4|Węgl-any: 2.2|Błonnik: 0.0",
+                  "Masło|Gram: 100|Kcal: 717.0|Białko: 0.9|Tłuszcz: 81.1|Węgl-any: 0.1|Błonnik: b.d"}));
+    // The line's fourteen children, in order.
+    auto* row = static_cast<Gtk::Box*>(s().grid_dish[0].get_child_at(0, 2));
+    ASSERT_NE(row, nullptr);
+    std::vector<std::string> kinds;
+    for (Gtk::Widget* child : row->get_children())
+        kinds.push_back(dynamic_cast<Gtk::Label*>(child)             ? "label"
+                        : child->get_name().find("gtkmm") == 0 ? "box"
+                                                                : child->get_name());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"label", "mass_box_0_2", "label", "box", "label",
+                                               "box", "label", "box", "label", "box",
+                                               "label", "box", "label", "box_button_trash_2"}));
+    auto* spin = dynamic_cast<Gtk::SpinButton*>(find_by_name(*row, "spinbutton_0_2"));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->get_value_as_int(), 100);
+    EXPECT_NE(s().grid_dish[0].get_child_at(0, 3), nullptr);  // its separator
+
+    // The same product twice in one meal is refused.
+    pick("Masło");
+    add();
+    EXPECT_EQ(meal(0).size(), 3u);
+
+    out.str("");
+    s().button1.clicked();
+    pump();
+    EXPECT_EQ(meal(0).size(), 2u);
+    EXPECT_EQ(meal(0, "pk1"), meal(0));
+    EXPECT_EQ(s().label_data_status.get_text(), "Usunięto: Masło");
+    EXPECT_NE(out.str().find("Delete : Masło\n"), std::string::npos);
+    EXPECT_EQ(shown_lines(0).size(), 2u);
+}
+
+TEST_F(WorkScreenTest, PageSwitchAndBackRedrawsEachMealFromItsFile)
+{
+    start();
+    new_plan();
+    pick("Banan");
+    add();
+    s().notebook.set_current_page(2);
+    pump();
+    EXPECT_EQ(w().page_notebook, 2);
+    pick("Chleb żytni");
+    add();
+    pick("Jabłko");
+    add();
+    EXPECT_EQ(shown_lines(2).size(), 2u);
+    s().notebook.set_current_page(0);
+    pump();
+    EXPECT_EQ(shown_lines(0),
+              (std::vector<std::string>{
+                  "Banan|Gram: 100|Kcal: 89.0|Białko: 1.1|Tłuszcz: 0.3|Węgl-any: 22.8|Błonnik: 2.6"}));
+    // Undo acts on the open meal only.
+    s().button1.clicked();
+    pump();
+    EXPECT_EQ(meal(0), MealMap{});
+    EXPECT_EQ(meal(2).size(), 2u);
+    EXPECT_TRUE(shown_lines(0).empty());
+}
+
+TEST_F(WorkScreenTest, TheFortySixthProductIsRefused)
+{
+    std::string table;
+    for (int i = 0; i < 46; ++i)
+        table += "P" + std::to_string(i) + ";100;1;1;1;1\n";
+    start(table);
+    new_plan();
+    for (int i = 0; i < 46; ++i) {
+        pick("P" + std::to_string(i));
+        add();
+    }
+    MealMap map = meal(0);
+    ASSERT_EQ(map.size(), 45u);
+    EXPECT_EQ(map.back().second, "88;P44;100;100.0;1.0;1.0;1.0;1.0");
+    EXPECT_EQ(shown_lines(0).size(), 45u);
+    s().button1.clicked();
+    pump();
+    add();  // P45 is still pending
+    EXPECT_EQ(meal(0).back().first, "P45");
+}
+
+TEST_F(WorkScreenTest, NewClearsOnlyTheCurrentClientsPlan)
+{
+    start();
+    new_plan();
+    pick("Jabłko");
+    add();
+    const std::string other = w().tempdir + "/Inny";
+    file_io::make_folders(other);
+    file_io::write_file_atomically(other + "/saved_dictionary_0.pk2", "{}");
+    new_plan();
+    EXPECT_TRUE(file_io::is_folder(folder()));
+    EXPECT_FALSE(file_io::is_regular_file(folder() + "/saved_dictionary_0.pk2"));
+    EXPECT_TRUE(file_io::is_regular_file(other + "/saved_dictionary_0.pk2"));
+    EXPECT_TRUE(shown_lines(0).empty());
+    EXPECT_EQ(list_names().size(), 5u);
+}
+
+TEST_F(WorkScreenTest, SortTogglesPrintTheirChangesAndKeepOneOn)
+{
+    start();
+    new_plan();
+    out.str("");
+    s().sort_buttons[1].set_active(true);  // Kcal
+    EXPECT_EQ(list_names(), (std::vector<std::string>{"Masło", "Ser <twardy> & co", "Chleb żytni",
+                                                      "Banan", "Jabłko"}));
+    s().sort_buttons[2].set_active(true);  // Białko
+    EXPECT_FALSE(s().sort_buttons[1].get_active());
+    EXPECT_EQ(list_names().front(), "Ser <twardy> & co");
+    s().sort_buttons[2].set_active(false);
+    EXPECT_EQ(list_names().front(), "Jabłko");
+    EXPECT_EQ(out.str(), "Button 2 was turned on\nButton 2 was turned off\nButton 3 was turned on\n"
+                         "Button 3 was turned off\n");
+    s().sort_buttons[0].set_active(true);  // A-Z, by code point
+    EXPECT_EQ(list_names(), (std::vector<std::string>{"Banan", "Chleb żytni", "Jabłko", "Masło",
+                                                      "Ser <twardy> & co"}));
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// Meal lines: their widgets, drawing one line, and the signals of its spin
+// button and trash button.
+#include <ostream>
+
+#include "Main/Files/text_format.h"
+#include "varnolo.h"
+#include "varnolo_screen.h"
+
+namespace {
+
+std::string line_name(const char* family, int meal, int line)
+{
+    return std::string(family) + "_" + format_whole(meal) + "_" + format_whole(line);
+}
+
+Pango::AttrList tabular_figures()
+{
+    Pango::AttrList list;
+    PangoAttribute* features = pango_attr_font_features_new("tnum=1,lnum=1");
+    pango_attr_list_insert(list.gobj(), features);
+    return list;
+}
+
+}  // namespace
+
+MealLine::MealLine(int meal, int line, const std::string& trash_icon)
+    : adjustment(Gtk::Adjustment::create(0, 0, 9999, 5, 20, 0)), spinbutton(adjustment, 0, 0)
+{
+    product_box.set_name(line_name("product_box", meal, line));
+    box_separator.set_name(line_name("box_separator", meal, line));
+    box_separator.set_homogeneous(true);
+    box_separator.pack_start(separator, Gtk::PACK_EXPAND_WIDGET, 0);
+
+    spinbutton.set_name(line_name("spinbutton", meal, line));
+    spinbutton.set_update_policy(Gtk::UPDATE_ALWAYS);
+    mass_box.set_name(line_name("mass_box", meal, line));
+    mass_box.set_homogeneous(true);
+    mass_box.pack_start(spinbutton, Gtk::PACK_SHRINK, 5);
+
+    button_trash.set_name("button_trash_" + format_whole(line));
+    trash_image.set(trash_icon);
+    button_trash.set_image(trash_image);
+    button_trash.set_always_show_image(true);
+    button_trash.set_size_request(50, -1);
+    button_trash.set_border_width(2);
+    box_button_trash.set_name("box_button_trash_" + format_whole(line));
+    box_button_trash.set_homogeneous(true);
+    box_button_trash.pack_start(button_trash, Gtk::PACK_SHRINK, 0);
+
+    const Pango::AttrList figures = tabular_figures();
+    for (auto& label : labels) {
+        label.set_attributes(const_cast<Pango::AttrList&>(figures));
+        label.set_xalign(0);
+    }
+    labels[0].set_width_chars(34);
+    labels[0].set_max_width_chars(34);
+    labels[0].set_ellipsize(Pango::ELLIPSIZE_END);
+    for (std::size_t i = 1; i < labels.size(); ++i)
+        labels[i].set_width_chars(i == 5 ? 14 : 12);
+    for (std::size_t i = 0; i < box_vseparator.size(); ++i) {
+        vseparator[i].set_orientation(Gtk::ORIENTATION_VERTICAL);
+        box_vseparator[i].set_homogeneous(true);
+        box_vseparator[i].pack_start(vseparator[i], Gtk::PACK_SHRINK, 0);
+    }
+
+    // The fourteen children, in their order.
+    product_box.pack_start(labels[0], Gtk::PACK_EXPAND_WIDGET, 0);
+    product_box.pack_start(mass_box, Gtk::PACK_EXPAND_WIDGET, 0);
+    product_box.pack_start(labels[1], Gtk::PACK_EXPAND_WIDGET, 0);
+    for (std::size_t i = 0; i < box_vseparator.size(); ++i) {
+        product_box.pack_start(box_vseparator[i], Gtk::PACK_EXPAND_WIDGET, 0);
+        product_box.pack_start(labels[i + 2], Gtk::PACK_EXPAND_WIDGET, 0);
+    }
+    product_box.pack_start(box_button_trash, Gtk::PACK_EXPAND_WIDGET, 0);
+}
+
+// The line widgets are kept per meal and line and made on first use, so
+// these builders have nothing to make ahead.
+void ListBoxWindow::trashes() {}
+void ListBoxWindow::set_value_to_spinbutton() {}
+void ListBoxWindow::create_mass_box() {}
+void ListBoxWindow::create_line_dishes() {}
+
+void ListBoxWindow::touch_entry_element(int line, const MealRecord& record)
+{
+    if (!page_notebook || line < 0 || line > kHighestLineNumber || line % 2 != 0)
+        return;
+    const int meal = *page_notebook;
+    std::unique_ptr<MealLine>& slot = screen->lines[meal][line / 2];
+    if (!slot) {
+        slot = std::make_unique<MealLine>(meal, line, relative_path("Main/Widget/Icons/trash.png"));
+        slot->spinbutton.signal_value_changed().connect(sigc::bind(
+            sigc::mem_fun(*this, &ListBoxWindow::on_value_changed_line), meal, line));
+        slot->button_trash.signal_clicked().connect(
+            sigc::bind(sigc::mem_fun(*this, &ListBoxWindow::clicked_button_trash), line));
+    }
+    MealLine& widgets = *slot;
+
+    static constexpr const char* kKeys[] = {"Gram", "Kcal", "Białko", "Tłuszcz", "Węgl-any",
+                                            "Błonnik"};
+    const std::string* values[] = {&record.mass,    &record.kcal,  &record.bialko,
+                                   &record.tluszcz, &record.wegle, &record.blonnik};
+    std::array<std::string, 7> markup;
+    markup[0] = "<big><b>" + Glib::Markup::escape_text(record.name) + "</b></big>";
+    for (std::size_t i = 0; i < 6; ++i)
+        markup[i + 1] = program[kKeys[i]] + ": <big><b>" +
+                        Glib::Markup::escape_text(*values[i]) + "</b></big>";
+    for (std::size_t i = 0; i < markup.size(); ++i)
+        if (widgets.shown[i] != markup[i]) {
+            widgets.labels[i].set_markup(markup[i]);
+            widgets.shown[i] = std::move(markup[i]);
+        }
+
+    Gtk::Grid& grid_dish = screen->grid_dish[meal];
+    grid_dish.set_row_spacing(4);
+    if (!widgets.in_grid) {
+        grid_dish.attach(widgets.product_box, 0, line, 1, 1);
+        grid_dish.attach(widgets.box_separator, 0, line + 1, 15, 1);
+        widgets.product_box.show_all();
+        widgets.box_separator.show_all();
+        widgets.in_grid = true;
+    }
+    counter = 4;
+}
+
+void ListBoxWindow::detach_line(int meal, int line)
+{
+    MealLine* widgets = screen->lines[meal][line / 2].get();
+    if (!widgets || !widgets->in_grid)
+        return;
+    screen->grid_dish[meal].remove(widgets->product_box);
+    screen->grid_dish[meal].remove(widgets->box_separator);
+    widgets->in_grid = false;
+}
+
+void ListBoxWindow::on_value_changed_line(int meal, int line)
+{
+    MealLine* widgets = screen->lines[meal][line / 2].get();
+    if (!widgets)
+        return;
+    const int mass = widgets->spinbutton.get_value_as_int();
+    Glib::signal_idle().connect_once(sigc::bind(
+        sigc::mem_fun(*this, &ListBoxWindow::CalculateValueEntry), meal, mass, line));
+}
+
+void ListBoxWindow::CalculateValueEntry(int, int, int) {}
+
+void ListBoxWindow::clicked_button_trash(int) {}

@@ -12,10 +12,12 @@
 #include "Main/ExternalFile/config_store.h"
 #include "Main/ExternalFile/platform.h"
 #include "Main/Files/dictionary.h"
+#include "Main/Files/clients_store.h"
 #include "Main/Files/meal_file.h"
 #include "Main/Files/product_table.h"
 
 struct WorkScreen;
+struct TotalRow;
 
 class ListBoxWindow : public Gtk::Window {
 public:
@@ -162,6 +164,7 @@ public:
     std::optional<std::string> temporary_total_print;
     std::optional<std::string> temporary_total_total_print;
     std::optional<int> client_id;
+    std::optional<ClientsStore> data_client;
 
     int counter = 0;
     int counter2 = 0;
@@ -180,6 +183,9 @@ private:
     void fill_list(const std::vector<std::string>& names);
     void detach_line(int meal, int line);
     void add_style(const std::string& css);
+    void flush_stale_page();
+    void show_total_row(TotalRow& row, int grid_row, const std::array<std::string, 7>& markup,
+                        const std::array<std::string, 7>& names = {});
     void build_splash();
     void set_dark_preference();
     std::ostream& out() const { return *platform.out; }

@@ -7,10 +7,18 @@ bool ListBoxWindow::create_combo_client()
 {
     WorkScreen& s = *screen;
     s.box_combo_client.set_spacing(6);
+    // An unreadable store lists the default client alone; the copy read before stays.
+    std::optional<ClientsStore> store = read_clients_store(clients_store_path(home_user));
+    const bool readable = store.has_value();
+    if (store)
+        data_client = std::move(store);
     s.client_combo.signal_changed().connect(
         sigc::mem_fun(*this, &ListBoxWindow::on_client_combo_changed));
-    s.client_combo.append("Varnolo");
-    s.client_combo.set_active(client_id.value_or(0));
+    s.client_combo.append(std::string(kDefaultClientName));
+    if (readable && data_client)
+        for (const std::string& name : data_client->names())
+            s.client_combo.append(name);
+    s.client_combo.set_active(readable ? client_id.value_or(0) : 0);
     s.box_combo_client.pack_start(s.client_combo, Gtk::PACK_EXPAND_WIDGET, 0);
     grid.attach(s.box_combo_client, 0, 42, 1, 1);
     s.box_combo_client.show_all();
@@ -21,29 +29,46 @@ void ListBoxWindow::on_client_combo_changed()
 {
     WorkScreen& s = *screen;
     const int index = s.client_combo.get_active_row_number();
-    const std::string name = s.client_combo.get_active_text();
     dishes.clear();
     dishes2.clear();
+    const std::string name = index < 0 ? "" : std::string(s.client_combo.get_active_text());
+    if (name == kDefaultClientName)
+        set_title(default_client_title(program));
+    else if (data_client)
+        set_title(client_title(name, *data_client, program).value_or(name));
+    s.grid_exp.grid.hide();
     client_id = index;
+
+    // A client without a working folder of its own does not become current.
     auto folder = working_folder_path(tempdir, name);
     if (index < 0 || !folder)
+        return;
+    const bool fresh = !file_io::is_folder(*folder);
+    if (fresh && !file_io::make_folders(*folder))
         return;
     clear_dish();
     client = name;
     on_client_switch();
-    if (!file_io::is_folder(*folder)) {
-        file_io::make_folders(*folder);
+    if (fresh)
         s.notebook.set_current_page(0);
-    }
+    flush_stale_page();
 }
 
 bool ListBoxWindow::clear_dish()
 {
     remove_total_rows();
-    for (int m = 0; m < kMeals; ++m)
-        for (int n = 0; n < kLinesPerMeal; ++n)
-            detach_line(m, 2 * n);
+    // The pages are cleared lazily: each page's next redraw replaces its lines.
+    screen->stale.fill(true);
     return true;
+}
+
+void ListBoxWindow::flush_stale_page()
+{
+    if (!screen || !page_notebook || !screen->stale[*page_notebook])
+        return;
+    for (int n = 0; n < kLinesPerMeal; ++n)
+        detach_line(*page_notebook, 2 * n);
+    screen->stale[*page_notebook] = false;
 }
 
 bool ListBoxWindow::on_client_switch()

@@ -2,6 +2,7 @@
 // button and trash button.
 #include <ostream>
 
+#include "Main/Files/line_rescale.h"
 #include "Main/Files/text_format.h"
 #include "varnolo.h"
 #include "varnolo_screen.h"
@@ -143,6 +144,64 @@ void ListBoxWindow::on_value_changed_line(int meal, int line)
         sigc::mem_fun(*this, &ListBoxWindow::CalculateValueEntry), meal, mass, line));
 }
 
-void ListBoxWindow::CalculateValueEntry(int, int, int) {}
+void ListBoxWindow::CalculateValueEntry(int meal, int mass_new, int line_source)
+{
+    // A change queued by another meal's spin button before a page switch
+    // leaves the open meal alone.
+    if (page_notebook != meal)
+        return;
+    auto paths = open_meal_paths();
+    if (!paths)
+        return;
+    const std::size_t position = static_cast<std::size_t>(line_source / 2);
+    std::optional<NominalBase> base;
+    if (auto nominal = read_meal_map(paths->nominal_copy); nominal && position < nominal->size())
+        if (auto record = parse_meal_record((*nominal)[position].second))
+            base = NominalBase{record->mass,
+                               {record->kcal, record->bialko, record->tluszcz, record->wegle,
+                                record->blonnik}};
+    auto map = read_meal_map(paths->meal_file);
+    if (!map || position >= map->size())
+        return;
+    dishes2 = std::move(*map);
+    auto record = parse_meal_record(dishes2[position].second);
+    if (!record)
+        return;
+    const std::optional<double> stored = parse_decimal(record->mass);
+    const auto values = rescale_line_values(base, mass_new);
+    MealRecord rescaled{line_source,    record->name, format_whole(mass_new), values[0],
+                        values[1],      values[2],    values[3],              values[4]};
+    dishes2[position].second = format_meal_record(rescaled);
+    if (stored && *stored == mass_new)
+        return;
+    // A failed write leaves the file and the line as they were.
+    write_meal_map(paths->meal_file, dishes2);
+    timer_id = Glib::signal_timeout().connect(
+        [this, line_source] {
+            prepare_entry2(line_source);
+            return false;
+        },
+        100);
+}
 
-void ListBoxWindow::clicked_button_trash(int) {}
+void ListBoxWindow::clicked_button_trash(int line)
+{
+    auto paths = open_meal_paths();
+    if (!paths)
+        return;
+    UndoResult result = delete_line(*paths, line);
+    if (result.outcome == UndoOutcome::NoMealFile)
+        return;
+    if (result.outcome == UndoOutcome::WriteFailed && !result.meal_file_written)
+        return;
+    // Reported once the writes it reports have succeeded.
+    if (result.outcome == UndoOutcome::Removed) {
+        post_status(status_program["Usunięto"] + ": " + *result.removed_name);
+        out() << "Delete : " << *result.removed_name << '\n' << std::flush;
+    }
+    if (line == 0)
+        temporary_total_total_print = "";
+    prepare_entry();
+    after_trash();
+    Glib::signal_idle().connect_once(sigc::mem_fun(*this, &ListBoxWindow::trashes));
+}

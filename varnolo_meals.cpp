@@ -72,6 +72,7 @@ void ListBoxWindow::on_page_switch(Gtk::Widget*, guint page_num)
     remove_total_rows();
     Glib::signal_idle().connect_once(sigc::mem_fun(*this, &ListBoxWindow::trashes));
     prepare_entry();
+    flush_stale_page();
     if (auto paths = open_meal_paths()) {
         auto nominal = read_meal_map(paths->nominal_copy);
         if (nominal && !nominal->empty()) {
@@ -130,6 +131,7 @@ void ListBoxWindow::prepare_entry()
         return;
     dishes2 = std::move(*map);
     start_timer();
+    screen->stale[*page_notebook] = false;
     trashes();
     set_value_to_spinbutton();
     create_mass_box();

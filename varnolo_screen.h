@@ -44,6 +44,18 @@ struct MealLine {
     bool in_grid = false;
 };
 
+// One of the rows of sums under the notebook: seven labels with separators
+// between them, laid out once and given new texts at every build.
+struct TotalRow {
+    TotalRow();
+    Gtk::Grid grid;
+    std::array<Gtk::Label, 7> labels;
+    std::array<Gtk::Box, 6> separator_boxes;
+    std::array<Gtk::Separator, 6> separators;
+    std::array<std::string, 7> shown;
+    bool attached = false;
+};
+
 constexpr int kMeals = 5;
 constexpr int kLinesPerMeal = 51;  // line numbers 0, 2 … 100
 
@@ -85,6 +97,13 @@ struct WorkScreen {
     std::array<Gtk::Grid, kMeals> grid_dish;
     std::array<Gtk::Label, kMeals> tab_labels;
     std::array<std::array<std::unique_ptr<MealLine>, kLinesPerMeal>, kMeals> lines;
+    // A page whose lines belong to the client shown before the last switch;
+    // its next redraw puts the current client's lines in their place.
+    std::array<bool, kMeals> stale{};
+
+    // Meal total, day total and target rows.
+    TotalRow grid_total, grid_tt, grid_exp;
+    Glib::RefPtr<Gtk::CssProvider> target_colours;
 
     // Client selector.
     Gtk::Box box_combo_client{Gtk::ORIENTATION_VERTICAL};

@@ -1,11 +1,185 @@
 // The meal and day total rows and the target row.
+#include "Main/Files/meal_totals.h"
 #include "varnolo.h"
 #include "varnolo_screen.h"
 
-void ListBoxWindow::total_print() {}
-void ListBoxWindow::total_total_print() {}
-void ListBoxWindow::create_total_print_label() {}
-void ListBoxWindow::create_total_total_print_label() {}
-void ListBoxWindow::create_expectancy_print_label() {}
-void ListBoxWindow::remove_total_rows() {}
-bool ListBoxWindow::after_trash() { return true; }
+namespace {
+
+constexpr const char* kMealKeys[kMeals] = {"Śniadanie", "Śniadanie 2", "Obiad", "Podwieczorek",
+                                           "Kolacja"};
+constexpr const char* kValueKeys[] = {"Kcal", "Białko", "Tłuszcz", "Węgl-any", "Błonnik"};
+
+std::string big(const std::string& text) { return "<big><b>" + text + "</b></big>"; }
+
+// Sums the records of the meal files that can be read.
+std::optional<std::string> sum_meals(const std::vector<std::optional<MealMap>>& meals)
+{
+    MealSums sums;
+    for (const auto& meal : meals) {
+        if (!meal)
+            continue;
+        for (const auto& [name, text] : *meal)
+            if (auto record = parse_meal_record(text))
+                sums.add({record->mass, record->kcal, record->bialko, record->tluszcz,
+                          record->wegle, record->blonnik});
+    }
+    return sums.transfer_text();
+}
+
+}  // namespace
+
+TotalRow::TotalRow()
+{
+    grid.set_column_homogeneous(false);
+    grid.set_row_homogeneous(true);
+    grid.set_column_spacing(4);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        labels[i].set_xalign(0);
+        labels[i].set_size_request(i == 0 ? 200 : 150, -1);
+        grid.attach(labels[i], static_cast<int>(2 * i), 0, 1, 1);
+        if (i + 1 < labels.size()) {
+            separator_boxes[i].pack_start(separators[i], Gtk::PACK_EXPAND_WIDGET, 0);
+            grid.attach(separator_boxes[i], static_cast<int>(2 * i + 1), 0, 1, 1);
+        }
+    }
+}
+
+void ListBoxWindow::show_total_row(TotalRow& row, int grid_row,
+                                   const std::array<std::string, 7>& markup,
+                                   const std::array<std::string, 7>& names)
+{
+    for (std::size_t i = 0; i < markup.size(); ++i) {
+        if (row.shown[i] != markup[i]) {
+            row.labels[i].set_markup(markup[i]);
+            row.shown[i] = markup[i];
+        }
+        if (row.labels[i].get_name() != names[i])
+            row.labels[i].set_name(names[i]);
+    }
+    if (!row.attached) {
+        grid.attach(row.grid, 1, grid_row, 3, 1);
+        row.attached = true;
+    }
+    row.grid.show_all();
+}
+
+// The rows stay on the grid, hidden, so showing them again costs no relayout of the grid.
+void ListBoxWindow::remove_total_rows()
+{
+    if (!screen)
+        return;
+    for (TotalRow* row : {&screen->grid_total, &screen->grid_tt, &screen->grid_exp})
+        row->grid.hide();
+}
+
+void ListBoxWindow::total_print()
+{
+    auto paths = open_meal_paths();
+    if (!paths)
+        return;
+    auto meal = read_meal_map(paths->meal_file);
+    if (!meal)
+        return;
+    dishes2 = *meal;
+    temporary_total_print = sum_meals({std::move(meal)});
+}
+
+void ListBoxWindow::total_total_print()
+{
+    std::vector<std::optional<MealMap>> meals;
+    for (int m = 0; m < kMeals; ++m)
+        if (auto paths = meal_paths(tempdir, client, m))
+            meals.push_back(read_meal_map(paths->meal_file));
+    temporary_total_total_print = sum_meals(meals);
+}
+
+void ListBoxWindow::create_total_print_label()
+{
+    screen->grid_total.grid.hide();
+    if (!temporary_total_print || !page_notebook)
+        return;
+    auto values = split_transfer(*temporary_total_print);
+    if (!values)
+        return;
+    std::array<std::string, 7> markup;
+    markup[0] = big(program[kMealKeys[*page_notebook]]);
+    markup[1] = big((*values)[0]);
+    for (std::size_t i = 0; i < 5; ++i)
+        markup[i + 2] = program[kValueKeys[i]] + " :   " + big(" " + (*values)[i + 1] + " ");
+    show_total_row(screen->grid_total, 40, markup);
+}
+
+void ListBoxWindow::create_total_total_print_label()
+{
+    screen->grid_tt.grid.hide();
+    if (!temporary_total_total_print)
+        return;
+    auto values = split_transfer(*temporary_total_total_print);
+    if (!values)
+        return;
+    screen->grid_tt.grid.set_row_spacing(4);
+    std::array<std::string, 7> markup;
+    markup[0] = big(program["Razem"]);
+    markup[1] = big((*values)[0]);
+    for (std::size_t i = 0; i < 5; ++i)
+        markup[i + 2] = kValueKeys[i] == std::string("Tłuszcz")
+                            ? program["Tłuszcz"] + " :    " + big((*values)[i + 1] + " ")
+                            : program[kValueKeys[i]] + " :   " + big(" " + (*values)[i + 1] + " ");
+    show_total_row(screen->grid_tt, 41, markup);
+}
+
+void ListBoxWindow::create_expectancy_print_label()
+{
+    TotalRow& row = screen->grid_exp;
+    row.grid.hide();
+    if (!temporary_total_total_print || !data_client)
+        return;
+    const ClientRecord* record = data_client->find(client);
+    if (!record)
+        return;
+    std::optional<TargetRow> target = target_row(*temporary_total_total_print, *record);
+    if (!target)
+        return;
+
+    const std::string theme = config.get("Settings", "theme").value_or("");
+    std::string css;
+    for (TargetBand band : {TargetBand::ok, TargetBand::on_target, TargetBand::over})
+        css += "#" + std::string(target_band_widget_name(band)) + " { background: " +
+               std::string(target_band_colour(band, theme)) + "; }\n";
+    if (!screen->target_colours) {
+        screen->target_colours = Gtk::CssProvider::create();
+        Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(),
+                                                   screen->target_colours,
+                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    screen->target_colours->load_from_data(css);
+
+    row.grid.set_row_spacing(4);
+    const TargetCell* cells[] = {&target->energy, &target->protein, &target->fat,
+                                 &target->carbohydrates, &target->fibre};
+    std::array<std::string, 7> markup, names;
+    markup[0] = "<big><b> " + Glib::Markup::escape_text(client) + " </b></big>";
+    for (std::size_t i = 0; i < 5; ++i) {
+        markup[i + 2] = program[kValueKeys[i]] + " :   <big><b> " + cells[i]->value +
+                        " </b></big> " + (i == 4 ? " Gram" : " %");
+        names[i + 2] = std::string(target_band_widget_name(cells[i]->band));
+    }
+    show_total_row(row, 42, markup, names);
+}
+
+bool ListBoxWindow::after_trash()
+{
+    remove_total_rows();
+    for (int m = 0; m < kMeals; ++m) {
+        auto paths = meal_paths(tempdir, client, m);
+        auto meal = paths ? read_meal_map(paths->meal_file) : std::nullopt;
+        if (meal && !meal->empty()) {
+            create_total_print_label();
+            create_total_total_print_label();
+            create_expectancy_print_label();
+            break;
+        }
+    }
+    counter = 4;
+    return true;
+}

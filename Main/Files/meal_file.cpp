@@ -1,5 +1,9 @@
 #include "Main/Files/meal_file.h"
 
+#include <functional>
+
+#include "Main/Files/line_rescale.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -173,6 +177,21 @@ std::optional<MealPaths> meal_paths(const std::string& tempdir, const std::strin
     return MealPaths{std::move(*meal_file), std::move(*nominal)};
 }
 
+bool write_nominal_copy(const MealPaths& paths, const MealMap& meal)
+{
+    std::optional<MealMap> previous = read_meal_map(paths.nominal_copy);
+    MealMap nominal = meal;
+    for (std::size_t i = 0; i < nominal.size(); ++i) {
+        std::optional<std::string> before;
+        if (previous)
+            for (const auto& [name, record] : *previous)
+                if (name == nominal[i].first)
+                    before = record;
+        nominal[i].second = rebase_nominal_record(nominal[i].second, before, static_cast<int>(i));
+    }
+    return write_meal_map(paths.nominal_copy, nominal);
+}
+
 AddResult add_to_meal(const MealPaths& paths, MealMap& dishes,
                       const std::optional<std::string>& pending_name,
                       const std::optional<std::string>& pending_component, int total_button)
@@ -189,7 +208,7 @@ AddResult add_to_meal(const MealPaths& paths, MealMap& dishes,
     const std::size_t n = dishes.size();
     const bool full = 2 * static_cast<long long>(n) > total_button;
     if (!full)
-        (void)write_meal_map(paths.nominal_copy, dishes);
+        (void)write_nominal_copy(paths, dishes);
 
     // Steps 5 and 6.
     if (contains(dishes, *pending_name))
@@ -201,14 +220,19 @@ AddResult add_to_meal(const MealPaths& paths, MealMap& dishes,
     const int line = line_number_of(n);
     dishes.emplace_back(*pending_name, make_meal_record(line, *pending_name, *pending_component));
     AddResult result{AddOutcome::WriteFailed, line};
-    result.nominal_copy_written = write_meal_map(paths.nominal_copy, dishes);
+    result.nominal_copy_written = write_nominal_copy(paths, dishes);
     if (!result.nominal_copy_written || !write_meal_map(paths.meal_file, dishes))
         return result;
     result.outcome = AddOutcome::Added;
     return result;
 }
 
-UndoResult undo_last(const MealPaths& paths)
+namespace {
+
+// Takes the chosen entry out of the meal file, renumbers the rest and writes
+// the meal file, then the nominal copy.
+UndoResult remove_from_meal(const MealPaths& paths,
+                            const std::function<std::optional<std::size_t>(const MealMap&)>& choose)
 {
     UndoResult result;
     std::optional<MealMap> read = read_meal_map(paths.meal_file);
@@ -216,17 +240,38 @@ UndoResult undo_last(const MealPaths& paths)
         return result;  // NoMealFile
     result.dishes = std::move(*read);
 
-    if (!result.dishes.empty()) {
-        auto& [key, value] = result.dishes.back();
-        result.removed_name = meal_record_name(value).value_or(key);
-        result.dishes.pop_back();
+    if (std::optional<std::size_t> position = choose(result.dishes)) {
+        auto entry = result.dishes.begin() + static_cast<std::ptrdiff_t>(*position);
+        result.removed_name = meal_record_name(entry->second).value_or(entry->first);
+        result.dishes.erase(entry);
     }
     renumber(result.dishes);
 
     result.outcome = UndoOutcome::WriteFailed;
     result.meal_file_written = write_meal_map(paths.meal_file, result.dishes);
-    if (!result.meal_file_written || !write_meal_map(paths.nominal_copy, result.dishes))
+    if (!result.meal_file_written || !write_nominal_copy(paths, result.dishes))
         return result;
     result.outcome = result.removed_name ? UndoOutcome::Removed : UndoOutcome::Emptied;
     return result;
+}
+
+}  // namespace
+
+UndoResult undo_last(const MealPaths& paths)
+{
+    return remove_from_meal(paths, [](const MealMap& meal) -> std::optional<std::size_t> {
+        if (meal.empty())
+            return std::nullopt;
+        return meal.size() - 1;
+    });
+}
+
+UndoResult delete_line(const MealPaths& paths, int line)
+{
+    return remove_from_meal(paths, [line](const MealMap& meal) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < meal.size(); ++i)
+            if (auto record = parse_meal_record(meal[i].second); record && record->line == line)
+                return i;
+        return std::nullopt;
+    });
 }

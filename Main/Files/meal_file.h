@@ -158,3 +158,12 @@ struct UndoResult {
 // reports the name from its record's field 2 (the key when the record does not parse); renumbers
 // the rest; writes the meal file, then the nominal copy.
 UndoResult undo_last(const MealPaths& paths);
+
+// The file logic of a delete: takes out the record whose line number (field 1)
+// is `line`, renumbers the rest, writes the meal file, then the nominal copy.
+// With no such record the meal is written back unchanged (outcome Emptied).
+UndoResult delete_line(const MealPaths& paths, int line);
+
+// Writes the meal to its nominal copy. A line at 0 g keeps the base it had,
+// so that giving it a mass again brings real values back.
+bool write_nominal_copy(const MealPaths& paths, const MealMap& meal);

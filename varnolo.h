@@ -184,6 +184,9 @@ private:
     void detach_line(int meal, int line);
     void add_style(const std::string& css);
     void flush_stale_page();
+    void hide_total_row(TotalRow& row);
+    void sync_total_rows();
+    void queue_rows_sync();
     void show_total_row(TotalRow& row, int grid_row, const std::array<std::string, 7>& markup,
                         const std::array<std::string, 7>& names = {});
     void build_splash();

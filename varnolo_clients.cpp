@@ -36,7 +36,7 @@ void ListBoxWindow::on_client_combo_changed()
         set_title(default_client_title(program));
     else if (data_client)
         set_title(client_title(name, *data_client, program).value_or(name));
-    s.grid_exp.grid.hide();
+    hide_total_row(s.grid_exp);
     client_id = index;
 
     // A client without a working folder of its own does not become current.

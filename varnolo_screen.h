@@ -54,6 +54,8 @@ struct TotalRow {
     std::array<Gtk::Separator, 6> separators;
     std::array<std::string, 7> shown;
     bool attached = false;
+    // Whether the row is to be seen once the operation at hand is done.
+    bool wanted = false;
 };
 
 constexpr int kMeals = 5;
@@ -104,6 +106,8 @@ struct WorkScreen {
     // Meal total, day total and target rows.
     TotalRow grid_total, grid_tt, grid_exp;
     Glib::RefPtr<Gtk::CssProvider> target_colours;
+    std::string target_css;
+    sigc::connection rows_sync;
 
     // Client selector.
     Gtk::Box box_combo_client{Gtk::ORIENTATION_VERTICAL};

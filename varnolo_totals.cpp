@@ -60,16 +60,47 @@ void ListBoxWindow::show_total_row(TotalRow& row, int grid_row,
         grid.attach(row.grid, 1, grid_row, 3, 1);
         row.attached = true;
     }
-    row.grid.show_all();
+    row.wanted = true;
+    queue_rows_sync();
 }
 
-// The rows stay on the grid, hidden, so showing them again costs no relayout of the grid.
+// A row taken away and built again within one operation stays on screen
+// throughout: what it shows changes, the layout around it does not. The rows
+// follow what the operation left before the next frame is drawn.
+void ListBoxWindow::hide_total_row(TotalRow& row)
+{
+    row.wanted = false;
+    queue_rows_sync();
+}
+
+void ListBoxWindow::queue_rows_sync()
+{
+    if (screen->rows_sync.connected())
+        return;
+    screen->rows_sync = Glib::signal_idle().connect(
+        [this] {
+            sync_total_rows();
+            return false;
+        },
+        G_PRIORITY_HIGH_IDLE);
+}
+
+void ListBoxWindow::sync_total_rows()
+{
+    for (TotalRow* row : {&screen->grid_total, &screen->grid_tt, &screen->grid_exp}) {
+        if (row->wanted && !row->grid.get_visible())
+            row->grid.show_all();
+        else if (!row->wanted && row->grid.get_visible())
+            row->grid.hide();
+    }
+}
+
 void ListBoxWindow::remove_total_rows()
 {
     if (!screen)
         return;
     for (TotalRow* row : {&screen->grid_total, &screen->grid_tt, &screen->grid_exp})
-        row->grid.hide();
+        hide_total_row(*row);
 }
 
 void ListBoxWindow::total_print()
@@ -95,7 +126,7 @@ void ListBoxWindow::total_total_print()
 
 void ListBoxWindow::create_total_print_label()
 {
-    screen->grid_total.grid.hide();
+    hide_total_row(screen->grid_total);
     if (!temporary_total_print || !page_notebook)
         return;
     auto values = split_transfer(*temporary_total_print);
@@ -111,7 +142,7 @@ void ListBoxWindow::create_total_print_label()
 
 void ListBoxWindow::create_total_total_print_label()
 {
-    screen->grid_tt.grid.hide();
+    hide_total_row(screen->grid_tt);
     if (!temporary_total_total_print)
         return;
     auto values = split_transfer(*temporary_total_total_print);
@@ -131,7 +162,7 @@ void ListBoxWindow::create_total_total_print_label()
 void ListBoxWindow::create_expectancy_print_label()
 {
     TotalRow& row = screen->grid_exp;
-    row.grid.hide();
+    hide_total_row(row);
     if (!temporary_total_total_print || !data_client)
         return;
     const ClientRecord* record = data_client->find(client);
@@ -152,7 +183,11 @@ void ListBoxWindow::create_expectancy_print_label()
                                                    screen->target_colours,
                                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
-    screen->target_colours->load_from_data(css);
+    // A new style sheet restyles every widget: load it only when it changes.
+    if (css != screen->target_css) {
+        screen->target_colours->load_from_data(css);
+        screen->target_css = css;
+    }
 
     row.grid.set_row_spacing(4);
     const TargetCell* cells[] = {&target->energy, &target->protein, &target->fat,

@@ -36,11 +36,17 @@ struct Sample {
 bool painted = false;
 void on_after_paint(GdkFrameClock*, gpointer) { painted = true; }
 
-Sample measure(const std::function<void()>& action)
+// Runs the action and the main loop until `done` holds, then until the next
+// painted frame.
+Sample measure(const std::function<void()>& action, const std::function<bool()>& done = [] { return true; })
 {
     auto context = Glib::MainContext::get_default();
     const double c0 = now_ms(CLOCK_THREAD_CPUTIME_ID), w0 = now_ms(CLOCK_MONOTONIC);
     action();
+    while (context->pending())
+        context->iteration(false);
+    while (!done())
+        context->iteration(true);
     while (context->pending())
         context->iteration(false);
     painted = false;
@@ -130,6 +136,13 @@ int main(int argc, char** argv)
 
     std::ostringstream diagnostics;
     Platform platform = Platform::from_system();
+    // A stored client, for the client switch.
+    file_io::make_folders(platform.home + "/.local/varnolo/dat");
+    file_io::write_file_atomically(
+        platform.home + "/.local/varnolo/dat/saved_dictionary_clients.pk0",
+        R"({"Anna": {"name": "Anna", "age": "34", "increase": "168", "mass": "61.5", "sex": "Kobieta",
+            "activity": "1.4 - 2 treningi w tygodniu", "target": "Redukcja masy",
+            "type_body": "Mezomorfik", "kcal": 2000.0}})");
     platform.program_dir = VARNOLO_SOURCE_DIR;
     platform.out = &diagnostics;
     ConfigStore config(ConfigStore::settings_path(platform));
@@ -204,6 +217,39 @@ int main(int argc, char** argv)
     std::printf("product_table_rows: %zu rows\n", names.size());
     report("sort_toggle_on", sort_on, {});
     report("sort_toggle_off", sort_off, {});
+
+    // A mass change: the work of the rescale and of the redraw 100 ms later.
+    std::vector<Sample> mass_change;
+    MealLine& first_line = *s.lines[0][0];
+    for (int i = 0; i < runs; ++i) {
+        const int mass = i % 2 ? 100 : 150;
+        const std::string grams = "<big><b>" + std::to_string(mass) + "</b></big>";
+        mass_change.push_back(measure([&] { first_line.spinbutton.set_value(mass); },
+                                      [&] { return first_line.shown[1].find(grams) != std::string::npos; }));
+    }
+    report("mass_change_after_delay", mass_change, {});
+
+    // Deleting the fourth of eight lines; Add puts the product back at the end.
+    std::vector<Sample> remove;
+    for (int i = 0; i < runs; ++i) {
+        const std::string name = s.lines[0][3]->shown[0];
+        remove.push_back(measure([&] { s.lines[0][3]->button_trash.clicked(); }));
+        const std::string plain = name.substr(8, name.size() - 8 - 10);
+        s.entry.set_text(Glib::Markup::escape_text(plain) == plain ? plain : plain);
+        s.entry.activate();
+        measure([&] { s.button3.clicked(); });
+    }
+    report("delete_8_lines", remove, {});
+
+    // Client switch between two clients with 8-line plans.
+    measure([&] { s.client_combo.set_active(1); });
+    add_products(0, 8, 200);
+    std::vector<Sample> to_client;
+    for (int i = 0; i < runs; ++i) {
+        to_client.push_back(measure([&] { s.client_combo.set_active(0); }));
+        to_client.push_back(measure([&] { s.client_combo.set_active(1); }));
+    }
+    report("client_switch_8_lines", to_client, {});
 
     measure([&] { s.notebook.set_current_page(1); });
     measure([&] { s.notebook.set_current_page(0); });

@@ -81,6 +81,9 @@ public:
     void prepare_entry2(std::optional<int> line_source);
     void set_value_to_spinbutton2();
     std::optional<MealPaths> open_meal_paths() const;
+    // Reads the open meal's meal file into dishes2; false when it cannot be read.
+    bool load_dict_dishes2();
+    void refresh_totals();
 
     // Meal lines and their widgets (varnolo_lines.cpp).
     void trashes();

@@ -18,6 +18,27 @@ std::optional<MealPaths> ListBoxWindow::open_meal_paths() const
     return meal_paths(tempdir, client, *page_notebook);
 }
 
+bool ListBoxWindow::load_dict_dishes2()
+{
+    auto paths = open_meal_paths();
+    if (!paths)
+        return false;
+    auto map = read_meal_map(paths->meal_file);
+    if (!map)
+        return false;
+    dishes2 = std::move(*map);
+    return true;
+}
+
+void ListBoxWindow::refresh_totals()
+{
+    total_print();
+    total_total_print();
+    create_total_print_label();
+    create_total_total_print_label();
+    create_expectancy_print_label();
+}
+
 bool ListBoxWindow::create_buttons()
 {
     WorkScreen& s = *screen;
@@ -123,13 +144,8 @@ void ListBoxWindow::clicked_button_undo()
 
 void ListBoxWindow::prepare_entry()
 {
-    auto paths = open_meal_paths();
-    if (!paths)
+    if (!load_dict_dishes2())
         return;
-    auto map = read_meal_map(paths->meal_file);
-    if (!map)
-        return;
-    dishes2 = std::move(*map);
     start_timer();
     screen->stale[*page_notebook] = false;
     trashes();
@@ -148,22 +164,13 @@ void ListBoxWindow::prepare_entry()
     for (std::size_t i = drawn; i < kDrawableLines; ++i)
         detach_line(meal, line_number_of(i));
     set_value_to_spinbutton2();
-    total_print();
-    total_total_print();
-    create_total_print_label();
-    create_total_total_print_label();
-    create_expectancy_print_label();
+    refresh_totals();
 }
 
 void ListBoxWindow::prepare_entry2(std::optional<int> line_source)
 {
-    auto paths = open_meal_paths();
-    if (!paths)
+    if (!load_dict_dishes2())
         return;
-    auto map = read_meal_map(paths->meal_file);
-    if (!map)
-        return;
-    dishes2 = std::move(*map);
     std::size_t position = 0;
     if (line_source) {
         if (*line_source < 0 || *line_source % 2 != 0)
@@ -181,22 +188,13 @@ void ListBoxWindow::prepare_entry2(std::optional<int> line_source)
             touch_entry_element(line_number_of(position), *record);
     }
     set_value_to_spinbutton2();
-    total_print();
-    total_total_print();
-    create_total_print_label();
-    create_total_total_print_label();
-    create_expectancy_print_label();
+    refresh_totals();
 }
 
 void ListBoxWindow::set_value_to_spinbutton2()
 {
-    auto paths = open_meal_paths();
-    if (!paths)
+    if (!load_dict_dishes2())
         return;
-    auto map = read_meal_map(paths->meal_file);
-    if (!map)
-        return;
-    dishes2 = std::move(*map);
     const int meal = *page_notebook;
     for (std::size_t i = 0; i < drawable_count(dishes2); ++i) {
         MealLine* line = screen->lines[meal][i].get();

@@ -105,14 +105,8 @@ void ListBoxWindow::remove_total_rows()
 
 void ListBoxWindow::total_print()
 {
-    auto paths = open_meal_paths();
-    if (!paths)
-        return;
-    auto meal = read_meal_map(paths->meal_file);
-    if (!meal)
-        return;
-    dishes2 = *meal;
-    temporary_total_print = sum_meals({std::move(meal)});
+    if (load_dict_dishes2())
+        temporary_total_print = sum_meals({dishes2});
 }
 
 void ListBoxWindow::total_total_print()

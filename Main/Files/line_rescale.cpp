@@ -13,14 +13,14 @@ std::array<std::string, 5> rescale_line_values(const std::optional<NominalBase>&
     result.fill("b.d");
     if (!nominal)
         return result;
-    auto nominal_mass = read_decimal(nominal->mass);
+    auto nominal_mass = parse_decimal(nominal->mass);
     if (!nominal_mass || *nominal_mass == 0)
         return result;
     // One factor for all five, so that every value scales alike.
     const double factor = static_cast<double>(mass_new) / *nominal_mass;
     for (std::size_t i = 0; i < result.size(); ++i)
-        if (auto value = read_decimal(nominal->values[i]))
-            result[i] = round_one_decimal_text(factor * *value);
+        if (auto value = parse_decimal(nominal->values[i]))
+            result[i] = format_one_decimal(factor * *value);
     return result;
 }
 
@@ -60,8 +60,8 @@ std::string rebase_nominal_record(const std::string& current_record,
     auto previous = record_fields(*previous_nominal_record);
     if (!current || !previous || (*current)[1] != (*previous)[1])
         return current_record;
-    auto current_mass = read_decimal((*current)[2]);
-    auto previous_mass = read_decimal((*previous)[2]);
+    auto current_mass = parse_decimal((*current)[2]);
+    auto previous_mass = parse_decimal((*previous)[2]);
     if (!current_mass || *current_mass != 0 || !previous_mass || !(*previous_mass > 0))
         return current_record;
 

@@ -3,37 +3,16 @@
 #include <charconv>
 #include <cmath>
 
-std::optional<double> read_decimal(std::string_view text)
-{
-    double value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::string round_one_decimal_text(double value)
-{
-    // Room for the longest finite double written in full.
-    char buffer[400];
-    auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    if (error != std::errc())
-        return "0.0";
-    return std::string(buffer, end);
-}
-
 double round_one_decimal(double value)
 {
     // The decimal text is the rounding; reading it back gives its double.
-    return read_decimal(round_one_decimal_text(value)).value_or(value);
+    return parse_decimal(format_one_decimal(value)).value_or(value);
 }
 
 void MealSums::add(const RecordValues& record)
 {
     for (std::size_t i = 0; i < record.size(); ++i)
-        sums_[i] += round_one_decimal(read_decimal(record[i]).value_or(0.0));
+        sums_[i] += round_one_decimal(parse_decimal(record[i]).value_or(0.0));
     any_ = true;
 }
 
@@ -43,7 +22,7 @@ std::string MealSums::transfer_text() const
     for (std::size_t i = 0; i < sums_.size(); ++i) {
         if (i)
             text += ';';
-        text += any_ ? round_one_decimal_text(sums_[i]) : "0";
+        text += any_ ? format_one_decimal(sums_[i]) : "0";
     }
     return text;
 }
@@ -125,7 +104,7 @@ std::optional<double> record_number(const nlohmann::ordered_json& record, const 
         return std::nullopt;
     }
     if (it->is_string())
-        return read_decimal(it->get_ref<const std::string&>());
+        return parse_decimal(it->get_ref<const std::string&>());
     return std::nullopt;
 }
 
@@ -140,7 +119,7 @@ TargetCell percent_cell(double percent)
         band = TargetBand::on_target;
     else if (p > 105)
         band = TargetBand::over;
-    return {round_one_decimal_text(p), band};
+    return {format_one_decimal(p), band};
 }
 
 // Percent of the grams target that a share of the energy target gives.
@@ -167,7 +146,7 @@ TargetCell fibre_cell(double grams, const nlohmann::ordered_json& record)
         band = TargetBand::on_target;
     else if (g > 1.05 * f)
         band = TargetBand::over;
-    return {round_one_decimal_text(g), band};
+    return {format_one_decimal(g), band};
 }
 
 }  // namespace
@@ -184,7 +163,7 @@ std::optional<TargetRow> target_row(std::string_view day_transfer,
     if (!energy_target || *energy_target == 0)
         return std::nullopt;
     const double t = *energy_target;
-    auto value = [&](std::size_t i) { return read_decimal((*day)[i]).value_or(0.0); };
+    auto value = [&](std::size_t i) { return parse_decimal((*day)[i]).value_or(0.0); };
 
     TargetRow row;
     row.energy = percent_cell(100 * value(1) / t);

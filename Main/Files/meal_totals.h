@@ -10,14 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-// A decimal number text, read the same in every locale; nothing for "b.d",
-// an empty text, trailing characters, or a value that is not finite.
-std::optional<double> read_decimal(std::string_view text);
+#include "Main/Files/product_table.h"
 
-// To the nearest tenth on the exact double, ties to even (0.25 gives 0.2).
+// To the nearest tenth on the exact double, ties to even (0.25 gives 0.2);
+// format_one_decimal writes the same rounding.
 double round_one_decimal(double value);
-// The same rounding written with one digit after a point: "78.0".
-std::string round_one_decimal_text(double value);
 
 // The stored texts of one meal record's mass, kcal, protein, fat,
 // carbohydrates and fibre, in this order.

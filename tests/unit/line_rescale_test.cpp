@@ -6,24 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace {
 
 using Values = std::array<std::string, 5>;
 
-// Number handling runs under a decimal-comma locale, as GTK sets it in the program.
-class LineRescaleLocale : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const char* old = std::setlocale(LC_ALL, nullptr);
-        old_ = old ? old : "C";
-        std::setlocale(LC_ALL, "pl_PL.UTF-8");
-    }
-    void TearDown() override { std::setlocale(LC_ALL, old_.c_str()); }
-
-private:
-    std::string old_;
-};
+class LineRescaleLocale : public DecimalCommaLocale {};
 
 const NominalBase kApple{"150", {"78.0", "0.4", "0.3", "20.7", "3.6"}};
 

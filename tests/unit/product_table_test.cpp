@@ -14,21 +14,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// Number handling runs under a decimal-comma locale, as GTK sets it in the program.
-class DecimalCommaLocale : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const char* old = std::setlocale(LC_ALL, nullptr);
-        old_ = old ? old : "C";
-        std::setlocale(LC_ALL, "pl_PL.UTF-8");
-    }
-    void TearDown() override { std::setlocale(LC_ALL, old_.c_str()); }
-
-private:
-    std::string old_;
-};
-
 // ---------------------------------------------------------------------------------------------
 // Lines, white space, reading
 

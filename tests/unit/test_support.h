@@ -1,9 +1,11 @@
 #pragma once
 // Small helpers shared by the tests.
 
+#include <gtest/gtest.h>
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include <clocale>
 #include <filesystem>
 #include <string>
 
@@ -32,4 +34,19 @@ public:
 
 private:
     std::string path_;
+};
+
+// Number handling runs under a decimal-comma locale, as GTK sets it in the program.
+class DecimalCommaLocale : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* old = std::setlocale(LC_ALL, nullptr);
+        old_ = old ? old : "C";
+        std::setlocale(LC_ALL, "pl_PL.UTF-8");
+    }
+    void TearDown() override { std::setlocale(LC_ALL, old_.c_str()); }
+
+private:
+    std::string old_;
 };

@@ -177,10 +177,8 @@ void ListBoxWindow::CalculateValueEntry(int meal, int mass_new, int line_source)
     // A failed write leaves the file and the line as they were.
     write_meal_map(paths->meal_file, dishes2);
     timer_id = Glib::signal_timeout().connect(
-        [this, line_source] {
-            prepare_entry2(line_source);
-            return false;
-        },
+        sigc::bind_return(
+            sigc::bind(sigc::mem_fun(*this, &ListBoxWindow::prepare_entry2), line_source), false),
         100);
 }
 

@@ -67,7 +67,8 @@ bool ListBoxWindow::create_buttons()
 bool ListBoxWindow::create_notebook()
 {
     WorkScreen& s = *screen;
-    s.notebook.signal_switch_page().connect(sigc::mem_fun(*this, &ListBoxWindow::on_page_switch));
+    s.page_switch =
+        s.notebook.signal_switch_page().connect(sigc::mem_fun(*this, &ListBoxWindow::on_page_switch));
     for (int m = 0; m < kMeals; ++m) {
         s.scrolled_dish[m].set_hexpand(true);
         s.scrolled_dish[m].set_vexpand(true);

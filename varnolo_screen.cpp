@@ -22,7 +22,10 @@ void ListBoxRowWithData::set_data(const std::string& name)
 
 WorkScreen::~WorkScreen()
 {
-    // The pages and their tab labels leave the notebook before either is destroyed.
+    // The pages and their tab labels leave the notebook before either is
+    // destroyed, and no page switch runs on a screen that is going away.
+    page_switch.disconnect();
+    rows_sync.disconnect();
     while (notebook.get_n_pages() > 0)
         notebook.remove_page(-1);
 }

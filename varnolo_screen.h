@@ -95,6 +95,7 @@ struct WorkScreen {
     // Meal notebook.
     Gtk::Box box_notebook{Gtk::ORIENTATION_HORIZONTAL};
     Gtk::Notebook notebook;
+    sigc::connection page_switch;
     std::array<Gtk::ScrolledWindow, kMeals> scrolled_dish;
     std::array<Gtk::Grid, kMeals> grid_dish;
     std::array<Gtk::Label, kMeals> tab_labels;

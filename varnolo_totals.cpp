@@ -78,15 +78,14 @@ void ListBoxWindow::queue_rows_sync()
     if (screen->rows_sync.connected())
         return;
     screen->rows_sync = Glib::signal_idle().connect(
-        [this] {
-            sync_total_rows();
-            return false;
-        },
+        sigc::bind_return(sigc::mem_fun(*this, &ListBoxWindow::sync_total_rows), false),
         G_PRIORITY_HIGH_IDLE);
 }
 
 void ListBoxWindow::sync_total_rows()
 {
+    if (!screen)
+        return;
     for (TotalRow* row : {&screen->grid_total, &screen->grid_tt, &screen->grid_exp}) {
         if (row->wanted && !row->grid.get_visible())
             row->grid.show_all();

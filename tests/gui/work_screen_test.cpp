@@ -179,4 +179,37 @@ TEST_F(WorkScreenTest, SortTogglesPrintTheirChangesAndKeepOneOn)
                                                       "Ser <twardy> & co"}));
 }
 
+TEST_F(WorkScreenTest, AForeignMealFileIsDrawnByPositionAsFarAsTheGridGoes)
+{
+    start();
+    new_plan();
+    // Line numbers that are not 2 × position, and more records than the grid has rows for.
+    std::string json = "{";
+    for (int i = 0; i < 53; ++i)
+        json += (i ? "," : "") + std::string("\"P") + std::to_string(i) + "\": \"" +
+                std::to_string(2 * i + 200) + ";P" + std::to_string(i) + ";10;1.0;1.0;1.0;1.0;1.0\"";
+    json += "}";
+    file_io::write_file_atomically(folder() + "/saved_dictionary_1.pk2", json);
+    s().notebook.set_current_page(1);
+    pump();
+    auto lines = shown_lines(1);
+    ASSERT_EQ(lines.size(), 51u);
+    EXPECT_EQ(lines.front().substr(0, 3), "P0|");
+    EXPECT_EQ(lines.back().substr(0, 4), "P50|");
+    EXPECT_NE(s().grid_dish[1].get_child_at(0, 101), nullptr);
+}
+
+TEST_F(WorkScreenTest, AStoredMassTheSpinButtonCannotHoldIsRescaledToWhatItShows)
+{
+    start();
+    new_plan();
+    file_io::write_file_atomically(folder() + "/saved_dictionary_3.pk2",
+                                   R"({"Jabłko": "0;Jabłko;33.3;17.3;0.1;0.1;4.6;0.8"})");
+    file_io::write_file_atomically(folder() + "/saved_dictionary_3.pk1",
+                                   R"({"Jabłko": "0;Jabłko;100;52.0;0.3;0.2;13.8;2.4"})");
+    s().notebook.set_current_page(3);
+    EXPECT_TRUE(pump_until([&] { return meal(3)[0].second == "0;Jabłko;33;17.2;0.1;0.1;4.6;0.8"; }));
+    EXPECT_TRUE(pump_until([&] { return shown_lines(3)[0].find("Gram: 33|") != std::string::npos; }));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "Main/ExternalFile/config_store.h"
@@ -197,4 +198,6 @@ private:
     std::ostream& out() const { return *platform.out; }
 
     Glib::RefPtr<Glib::MainLoop> main_loop_;
+    // The size and picture the splash was last built for.
+    std::tuple<int, int, std::string> splash_built_for_;
 };

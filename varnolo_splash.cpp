@@ -21,6 +21,7 @@ void ListBoxWindow::build_splash()
 {
     int width = 0, height = 0;
     get_size(width, height);
+    splash_built_for_ = {width, height, path_file};
 
     vbox_name_program = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
     vbox_name_program->set_name("vbox_name_program");
@@ -55,6 +56,11 @@ void ListBoxWindow::reload_wallpaper()
     // Once New or Open has taken the splash away, a rebuild queued before
     // must not bring it back.
     if (!vbox_name_program || !vbox_name_program->get_parent())
+        return;
+    // A move that leaves the size and the picture as they were would build the same splash.
+    int width = 0, height = 0;
+    get_size(width, height);
+    if (splash_built_for_ == std::tuple(width, height, path_file))
         return;
     grid.remove(*vbox_name_program);
     build_splash();

@@ -232,10 +232,10 @@ int main(int argc, char** argv)
     // Deleting the fourth of eight lines; Add puts the product back at the end.
     std::vector<Sample> remove;
     for (int i = 0; i < runs; ++i) {
-        const std::string name = s.lines[0][3]->shown[0];
+        const MealMap meal = read_meal_map(window.open_meal_paths()->meal_file).value_or(MealMap(4));
+        const std::string name = meal[3].first;
         remove.push_back(measure([&] { s.lines[0][3]->button_trash.clicked(); }));
-        const std::string plain = name.substr(8, name.size() - 8 - 10);
-        s.entry.set_text(Glib::Markup::escape_text(plain) == plain ? plain : plain);
+        s.entry.set_text(name);
         s.entry.activate();
         measure([&] { s.button3.clicked(); });
     }

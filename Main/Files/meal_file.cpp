@@ -1,16 +1,14 @@
 #include "Main/Files/meal_file.h"
 
-#include <functional>
-
-#include "Main/Files/line_rescale.h"
-
 #include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <exception>
+#include <functional>
 
 #include "Main/ExternalFile/file_io.h"
 #include "Main/Files/clients_store.h"
+#include "Main/Files/line_rescale.h"
 #include "Main/Files/text_format.h"
 
 namespace {
@@ -196,27 +194,27 @@ AddResult add_to_meal(const MealPaths& paths, MealMap& dishes,
                       const std::optional<std::string>& pending_name,
                       const std::optional<std::string>& pending_component, int total_button)
 {
-    // Step 2: the meal file, or the map as it stands.
+    // The meal file, or the map as it stands.
     if (std::optional<MealMap> read = read_meal_map(paths.meal_file))
         dishes = std::move(*read);
 
-    // Step 3.
+    // Nothing picked yet.
     if (!pending_name || !pending_component)
         return {AddOutcome::NoProduct};
 
-    // Step 4: the nominal copy becomes the meal as read, unless the meal is full.
+    // The nominal copy becomes the meal as read, unless the meal is full.
     const std::size_t n = dishes.size();
     const bool full = 2 * static_cast<long long>(n) > total_button;
     if (!full)
         (void)write_nominal_copy(paths, dishes);
 
-    // Steps 5 and 6.
+    // Already in the meal, or the meal is full.
     if (contains(dishes, *pending_name))
         return {AddOutcome::Duplicate};
     if (full)
         return {AddOutcome::Full};
 
-    // Steps 7 and 8.
+    // Append, then write the nominal copy and the meal file.
     const int line = line_number_of(n);
     dishes.emplace_back(*pending_name, make_meal_record(line, *pending_name, *pending_component));
     AddResult result{AddOutcome::WriteFailed, line};

@@ -105,16 +105,16 @@ enum class AddOutcome {
     NoProduct,    // no product picked in this run: nothing written
     Duplicate,    // already in the meal: only the nominal copy written (= the meal file as read)
     Full,         // 2 × n > total_button: nothing written
-    WriteFailed,  // a write of step 8 failed: nothing is drawn, nothing reported
+    WriteFailed,  // a write of the new line failed: nothing is drawn, nothing reported
     Added,        // both files written: draw line `line` (the one-line redraw)
 };
 
 struct AddResult {
     AddOutcome outcome = AddOutcome::NoProduct;
     int line = -1;  // the new record's line number 2 × n (Added and WriteFailed), else -1
-    // After WriteFailed: whether step 8's first write (the nominal copy) succeeded. When it did,
+    // After WriteFailed: whether the first write (the nominal copy) succeeded. When it did,
     // the nominal copy holds the extended map and the meal file is as before, so the screen,
-    // which shows the meal file, is still right; when it did not, neither file changed in step 8.
+    // which shows the meal file, is still right; when it did not, neither file changed.
     bool nominal_copy_written = false;
 };
 

@@ -124,7 +124,7 @@ bool underflows(std::string_view number)
 }
 
 struct SortEntry {
-    std::string name;  // after the rewriting of step 3
+    std::string name;  // after the comma and point rewriting
     double value = 0;  // the value of the sort key; unused for A-Z
 };
 
@@ -223,7 +223,7 @@ std::string toggle_change_line(SortKey key, bool on)
 
 std::vector<std::string> sorted_names(const std::string& table_text, SortKey key)
 {
-    // Steps 3 to 5.
+    // Rewrite, split and read the values.
     std::vector<SortEntry> entries;
     for (std::string line : split_lines(table_text)) {
         replace_all(line, ',', '.');
@@ -237,7 +237,7 @@ std::vector<std::string> sorted_names(const std::string& table_text, SortKey key
         entries.push_back(std::move(entry));
     }
 
-    // Step 6: the selection sort, which keeps the first of equally good entries as the best and
+    // A selection sort, which keeps the first of equally good entries as the best and
     // swaps it forward.
     const auto better = [key](const SortEntry& a, const SortEntry& b) {
         return key == SortKey::AZ ? a.name < b.name : a.value > b.value;
@@ -250,7 +250,7 @@ std::vector<std::string> sorted_names(const std::string& table_text, SortKey key
         std::swap(entries[i], entries[best]);
     }
 
-    // Step 7 and the fill from `sorted_list`: in the line name;values the first ";" always has
+    // The names as the refilled list shows them: in the line name;values the first ";" always has
     // a value after it, so the shown name is the name up to its own first ";".
     std::vector<std::string> names;
     names.reserve(entries.size());

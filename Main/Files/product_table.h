@@ -61,9 +61,8 @@ int toggle_user_data(SortKey key);
 // The standard-output line of a toggle change, without a line end: "Button 3 was turned on".
 std::string toggle_change_line(SortKey key, bool on);
 
-// The names that the product list shows after the toggle's sort (steps 3 to 7 of "Switching a
-// toggle on" and the fill from `sorted_list`), in the order of a selection sort,
-// ties included:
+// The names that the product list shows after the toggle's sort, in the order of a selection
+// sort, ties included:
 // - each line has its "," turned into "." and then every "." directly followed by a blank
 //   turned back into ",";
 // - the last five ";"-fields are the values, the rest the name; a line with fewer than five ";"
@@ -78,7 +77,7 @@ std::vector<std::string> sorted_names(const std::string& table_text, SortKey key
 // ---------------------------------------------------------------------------------------------
 // Search and pending product
 
-// Steps 1 and 2 of the search: the entry's text, or the placeholder when the entry is empty,
+// The text the search looks for: the entry's text, or the placeholder when the entry is empty,
 // with every "," replaced by ".". This is the text kept in `text` and given to find_product_row.
 std::string search_text_from_entry(const std::string& entry_text, const std::string& placeholder);
 

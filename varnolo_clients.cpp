@@ -32,20 +32,21 @@ void ListBoxWindow::on_client_combo_changed()
     dishes.clear();
     dishes2.clear();
     const std::string name = index < 0 ? "" : std::string(s.client_combo.get_active_text());
-    if (name == kDefaultClientName)
-        set_title(default_client_title(program));
-    else if (data_client)
-        set_title(client_title(name, *data_client, program).value_or(name));
     hide_total_row(s.grid_exp);
     client_id = index;
 
-    // A client without a working folder of its own does not become current.
+    // A client without a working folder of its own does not become current,
+    // nor does the title speak of it.
     auto folder = working_folder_path(tempdir, name);
     if (index < 0 || !folder)
         return;
     const bool fresh = !file_io::is_folder(*folder);
     if (fresh && !file_io::make_folders(*folder))
         return;
+    if (name == kDefaultClientName)
+        set_title(default_client_title(program));
+    else if (data_client)
+        set_title(client_title(name, *data_client, program).value_or(name));
     clear_dish();
     client = name;
     on_client_switch();

@@ -194,9 +194,11 @@ TEST_F(MealEditing, AClientNameThatCannotBeAFolderNeverBecomesCurrent)
         "type_body": "Mezomorfik", "kcal": 1500.0}})");
     start();
     new_plan();
+    const std::string title = w().get_title();
     s().client_combo.set_active(1);
     pump();
     EXPECT_EQ(w().client, "Varnolo");
+    EXPECT_EQ(w().get_title(), title);
     EXPECT_FALSE(file_io::is_folder(w().tempdir + "/../x"));
 }
 

@@ -82,7 +82,7 @@ ListBoxWindow::ListBoxWindow(ConfigStore& config_store, Platform platform_)
 
 ListBoxWindow::~ListBoxWindow()
 {
-    for (sigc::connection* source : {&timer_id, &timeout_id, &timeout_status_id})
+    for (sigc::connection* source : {&timeout_id, &timeout_status_id})
         source->disconnect();
 }
 

@@ -87,10 +87,6 @@ public:
     void refresh_totals();
 
     // Meal lines and their widgets (varnolo_lines.cpp).
-    void trashes();
-    void set_value_to_spinbutton();
-    void create_mass_box();
-    void create_line_dishes();
     void touch_entry_element(int line, const MealRecord& record);
     void on_value_changed_line(int meal, int line);
     void CalculateValueEntry(int meal, int mass_new, int line_source);
@@ -163,7 +159,6 @@ public:
     std::optional<int> page_notebook;
     MealMap dishes;
     MealMap dishes2;
-    std::optional<std::string> text;
     std::optional<std::string> temporary_product;
     std::optional<std::string> temporary_total_print;
     std::optional<std::string> temporary_total_total_print;
@@ -172,7 +167,6 @@ public:
 
     int counter = 0;
     int counter2 = 0;
-    sigc::connection timer_id;
     sigc::connection timeout_id;
     sigc::connection timeout_status_id;
 

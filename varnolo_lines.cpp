@@ -75,13 +75,6 @@ MealLine::MealLine(int meal, int line, const std::string& trash_icon)
     product_box.pack_start(box_button_trash, Gtk::PACK_EXPAND_WIDGET, 0);
 }
 
-// The line widgets are kept per meal and line and made on first use, so
-// these builders have nothing to make ahead.
-void ListBoxWindow::trashes() {}
-void ListBoxWindow::set_value_to_spinbutton() {}
-void ListBoxWindow::create_mass_box() {}
-void ListBoxWindow::create_line_dishes() {}
-
 void ListBoxWindow::touch_entry_element(int line, const MealRecord& record)
 {
     if (!page_notebook || line < 0 || line > kHighestLineNumber || line % 2 != 0)
@@ -176,7 +169,7 @@ void ListBoxWindow::CalculateValueEntry(int meal, int mass_new, int line_source)
         return;
     // A failed write leaves the file and the line as they were.
     write_meal_map(paths->meal_file, dishes2);
-    timer_id = Glib::signal_timeout().connect(
+    Glib::signal_timeout().connect(
         sigc::bind_return(
             sigc::bind(sigc::mem_fun(*this, &ListBoxWindow::prepare_entry2), line_source), false),
         100);
@@ -201,5 +194,4 @@ void ListBoxWindow::clicked_button_trash(int line)
         temporary_total_total_print = "";
     prepare_entry();
     after_trash();
-    Glib::signal_idle().connect_once(sigc::mem_fun(*this, &ListBoxWindow::trashes));
 }

@@ -92,7 +92,6 @@ void ListBoxWindow::on_page_switch(Gtk::Widget*, guint page_num)
     dishes.clear();
     dishes2.clear();
     remove_total_rows();
-    Glib::signal_idle().connect_once(sigc::mem_fun(*this, &ListBoxWindow::trashes));
     prepare_entry();
     flush_stale_page();
     if (auto paths = open_meal_paths()) {
@@ -149,10 +148,6 @@ void ListBoxWindow::prepare_entry()
         return;
     start_timer();
     screen->stale[*page_notebook] = false;
-    trashes();
-    set_value_to_spinbutton();
-    create_mass_box();
-    create_line_dishes();
     const int meal = *page_notebook;
     const std::size_t drawn = drawable_count(dishes2);
     for (std::size_t i = 0; i < drawn; ++i) {

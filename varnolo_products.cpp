@@ -69,7 +69,6 @@ bool ListBoxWindow::entry_get_text()
 {
     const std::string search =
         search_text_from_entry(screen->entry.get_text(), program["search data"]);
-    text = search;
     std::optional<std::string> table = read_product_table(path_to_product);
     if (!table)
         return true;
@@ -88,7 +87,6 @@ bool ListBoxWindow::create_product()
         s.h_box_button.remove(*s.mass_box);
     if (!temporary_product)
         return true;
-    text = temporary_product;
     temporary_produkt_name = split_pending_product(*temporary_product).name;
 
     if (s.mass_box && s.spinbutton)
@@ -115,7 +113,6 @@ void ListBoxWindow::on_value_changed()
     out() << format_whole(mass) << '\n' << std::flush;
     if (!temporary_product)
         return;
-    text = temporary_product;
     PendingProduct product = split_pending_product(*temporary_product);
     temporary_compontent = component_text(mass, product.values);
     print_mod_components(product.name, mass, scaled_values(mass, product.values));

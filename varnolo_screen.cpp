@@ -158,10 +158,6 @@ bool ListBoxWindow::create_new_screen()
 
     reload_new_screen();
     create_buttons();
-    // The line widgets are made as lines are drawn; the builders only keep their order.
-    for (auto builder : {&ListBoxWindow::trashes, &ListBoxWindow::set_value_to_spinbutton,
-                         &ListBoxWindow::create_mass_box, &ListBoxWindow::create_line_dishes})
-        Glib::signal_idle().connect_once(sigc::mem_fun(*this, builder));
     create_combo_client();
     create_notebook();
     show_all();

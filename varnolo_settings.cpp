@@ -89,7 +89,10 @@ void ListBoxWindow::choose_splash_picture()
 void ListBoxWindow::set_dark_preference()
 {
     bool dark = config.get(kSection, "theme").value_or("") == "Dark";
-    Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
+    // Setting the preference reloads the toolkit's theme even when it does not change.
+    auto preference = Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme();
+    if (preference.get_value() != dark)
+        preference = dark;
 }
 
 bool ListBoxWindow::read_parametrs_in_config_ini()

@@ -15,7 +15,7 @@ bool ListBoxWindow::create_combo_client()
     s.client_combo.signal_changed().connect(
         sigc::mem_fun(*this, &ListBoxWindow::on_client_combo_changed));
     s.client_combo.append(std::string(kDefaultClientName));
-    if (readable && data_client)
+    if (readable)
         for (const std::string& name : data_client->names())
             s.client_combo.append(name);
     s.client_combo.set_active(readable ? client_id.value_or(0) : 0);

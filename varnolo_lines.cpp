@@ -90,14 +90,12 @@ void ListBoxWindow::touch_entry_element(int line, const MealRecord& record)
     }
     MealLine& widgets = *slot;
 
-    static constexpr const char* kKeys[] = {"Gram", "Kcal", "Białko", "Tłuszcz", "Węgl-any",
-                                            "Błonnik"};
     const std::string* values[] = {&record.mass,    &record.kcal,  &record.bialko,
                                    &record.tluszcz, &record.wegle, &record.blonnik};
     std::array<std::string, 7> markup;
     markup[0] = "<big><b>" + Glib::Markup::escape_text(record.name) + "</b></big>";
     for (std::size_t i = 0; i < 6; ++i)
-        markup[i + 1] = program[kKeys[i]] + ": <big><b>" +
+        markup[i + 1] = program[i == 0 ? "Gram" : kNutrientKeys[i - 1]] + ": <big><b>" +
                         Glib::Markup::escape_text(*values[i]) + "</b></big>";
     for (std::size_t i = 0; i < markup.size(); ++i)
         if (widgets.shown[i] != markup[i]) {

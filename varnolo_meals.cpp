@@ -6,11 +6,6 @@
 #include "varnolo.h"
 #include "varnolo_screen.h"
 
-namespace {
-constexpr const char* kMealKeys[kMeals] = {"Śniadanie", "Śniadanie 2", "Obiad", "Podwieczorek",
-                                           "Kolacja"};
-}  // namespace
-
 std::optional<MealPaths> ListBoxWindow::open_meal_paths() const
 {
     if (!page_notebook)

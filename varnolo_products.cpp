@@ -121,11 +121,10 @@ void ListBoxWindow::on_value_changed()
 bool ListBoxWindow::print_mod_components(const std::string& name, int mass,
                                          const std::array<std::string, 5>& values)
 {
-    static constexpr const char* kKeys[] = {"Kcal", "Białko", "Tłuszcz", "Węgl-any", "Błonnik"};
     std::string markup = "<big><b>" + Glib::Markup::escape_text(name) + "</b></big>   ";
     markup += program["Gram"] + ": <big><b>" + format_whole(mass) + "</b></big>";
     for (std::size_t i = 0; i < values.size(); ++i)
-        markup += "   " + program[kKeys[i]] + ": <big><b>" + values[i] + "</b></big>";
+        markup += "   " + program[kNutrientKeys[i]] + ": <big><b>" + values[i] + "</b></big>";
 
     WorkScreen& s = *screen;
     if (s.box_data_component && s.box_data_component->get_parent())

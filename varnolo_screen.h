@@ -61,6 +61,13 @@ struct TotalRow {
 constexpr int kMeals = 5;
 constexpr int kLinesPerMeal = 51;  // line numbers 0, 2 … 100
 
+// The keys of the meal names, by meal index, and of the five values of a
+// product or line, in the order kcal, protein, fat, carbohydrates, fibre.
+inline constexpr const char* kMealKeys[kMeals] = {"Śniadanie", "Śniadanie 2", "Obiad",
+                                                  "Podwieczorek", "Kolacja"};
+inline constexpr const char* kNutrientKeys[5] = {"Kcal", "Białko", "Tłuszcz", "Węgl-any",
+                                                 "Błonnik"};
+
 struct WorkScreen {
     ~WorkScreen();
 

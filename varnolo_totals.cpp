@@ -5,14 +5,10 @@
 
 namespace {
 
-constexpr const char* kMealKeys[kMeals] = {"Śniadanie", "Śniadanie 2", "Obiad", "Podwieczorek",
-                                           "Kolacja"};
-constexpr const char* kValueKeys[] = {"Kcal", "Białko", "Tłuszcz", "Węgl-any", "Błonnik"};
-
 std::string big(const std::string& text) { return "<big><b>" + text + "</b></big>"; }
 
 // Sums the records of the meal files that can be read.
-std::optional<std::string> sum_meals(const std::vector<std::optional<MealMap>>& meals)
+std::string sum_meals(const std::vector<std::optional<MealMap>>& meals)
 {
     MealSums sums;
     for (const auto& meal : meals) {
@@ -129,7 +125,7 @@ void ListBoxWindow::create_total_print_label()
     markup[0] = big(program[kMealKeys[*page_notebook]]);
     markup[1] = big((*values)[0]);
     for (std::size_t i = 0; i < 5; ++i)
-        markup[i + 2] = program[kValueKeys[i]] + " :   " + big(" " + (*values)[i + 1] + " ");
+        markup[i + 2] = program[kNutrientKeys[i]] + " :   " + big(" " + (*values)[i + 1] + " ");
     show_total_row(screen->grid_total, 40, markup);
 }
 
@@ -146,9 +142,9 @@ void ListBoxWindow::create_total_total_print_label()
     markup[0] = big(program["Razem"]);
     markup[1] = big((*values)[0]);
     for (std::size_t i = 0; i < 5; ++i)
-        markup[i + 2] = kValueKeys[i] == std::string("Tłuszcz")
-                            ? program["Tłuszcz"] + " :    " + big((*values)[i + 1] + " ")
-                            : program[kValueKeys[i]] + " :   " + big(" " + (*values)[i + 1] + " ");
+        // The fat cell alone has four blanks after the colon and none before the value.
+        markup[i + 2] = i == 2 ? program["Tłuszcz"] + " :    " + big((*values)[i + 1] + " ")
+                            : program[kNutrientKeys[i]] + " :   " + big(" " + (*values)[i + 1] + " ");
     show_total_row(screen->grid_tt, 41, markup);
 }
 
@@ -188,7 +184,7 @@ void ListBoxWindow::create_expectancy_print_label()
     std::array<std::string, 7> markup, names;
     markup[0] = "<big><b> " + Glib::Markup::escape_text(client) + " </b></big>";
     for (std::size_t i = 0; i < 5; ++i) {
-        markup[i + 2] = program[kValueKeys[i]] + " :   <big><b> " + cells[i]->value +
+        markup[i + 2] = program[kNutrientKeys[i]] + " :   <big><b> " + cells[i]->value +
                         " </b></big> " + (i == 4 ? " Gram" : " %");
         names[i + 2] = std::string(target_band_widget_name(cells[i]->band));
     }

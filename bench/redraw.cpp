@@ -19,63 +19,9 @@
 #include "Main/ExternalFile/file_io.h"
 #include "varnolo.h"
 #include "varnolo_screen.h"
+#include "bench_support.h"
 
 namespace {
-
-double now_ms(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-struct Sample {
-    double cpu, wall;
-};
-
-bool painted = false;
-void on_after_paint(GdkFrameClock*, gpointer) { painted = true; }
-
-// Runs the action and the main loop until `done` holds, then until the next
-// painted frame.
-Sample measure(const std::function<void()>& action, const std::function<bool()>& done = [] { return true; })
-{
-    auto context = Glib::MainContext::get_default();
-    const double c0 = now_ms(CLOCK_THREAD_CPUTIME_ID), w0 = now_ms(CLOCK_MONOTONIC);
-    action();
-    while (context->pending())
-        context->iteration(false);
-    while (!done())
-        context->iteration(true);
-    while (context->pending())
-        context->iteration(false);
-    painted = false;
-    while (!painted)
-        context->iteration(true);
-    return {now_ms(CLOCK_THREAD_CPUTIME_ID) - c0, now_ms(CLOCK_MONOTONIC) - w0};
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void report(const char* name, const std::vector<Sample>& ours, const std::vector<Sample>& whole)
-{
-    std::vector<double> cpu, wall, base;
-    for (auto s : ours) {
-        cpu.push_back(s.cpu);
-        wall.push_back(s.wall);
-    }
-    for (auto s : whole)
-        base.push_back(s.cpu);
-    std::printf("%s: %.2f ms\n", name, median(cpu));
-    std::printf("%s_to_frame: %.2f ms\n", name, median(wall));
-    if (!whole.empty())
-        std::printf("%s_pools_built_whole: %.2f ms\n", name, median(base));
-    std::fflush(stdout);
-}
 
 // What a redraw that builds its pools whole makes for all five meals: 51
 // trash buttons with their pictures, and for every meal and line a spin
@@ -124,7 +70,6 @@ long resident_kb()
     return pages * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-gboolean keep_ticking(GtkWidget*, GdkFrameClock*, gpointer) { return G_SOURCE_CONTINUE; }
 
 }  // namespace
 
@@ -148,10 +93,7 @@ int main(int argc, char** argv)
     ConfigStore config(ConfigStore::settings_path(platform));
     ListBoxWindow window(config, platform);
     window.show_all();
-    // Frames keep coming, so every action is followed by one.
-    gtk_widget_add_tick_callback(GTK_WIDGET(window.gobj()), keep_ticking, nullptr, nullptr);
-    g_signal_connect(gdk_window_get_frame_clock(window.get_window()->gobj()), "after-paint",
-                     G_CALLBACK(on_after_paint), nullptr);
+    watch_frames(window);
     measure([] {});
     window.create_new_dish(nullptr);
     measure([] {});

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Main/Files/product_table.h"
+#include "Main/Files/text_format.h"
 
 // To the nearest tenth on the exact double, ties to even (0.25 gives 0.2);
 // format_one_decimal writes the same rounding.

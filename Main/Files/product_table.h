@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Main/Files/text_format.h"
+
 // ---------------------------------------------------------------------------------------------
 // Reading and lines
 
@@ -20,17 +22,8 @@
 // The text is returned as stored: a byte-order mark is kept (it becomes part of the first name).
 std::optional<std::string> read_product_table(const std::string& path);
 
-// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above
-// U+10FFFF); a NUL byte is allowed.
-bool is_valid_utf8(std::string_view text);
-
 // The lines of the text without their line ends (LF, CRLF or CR).
 std::vector<std::string> split_lines(std::string_view text);
-
-// Removes white space at both ends. White space is the Unicode set that Python's str.strip()
-// removes: U+0009-U+000D, U+001C-U+001F, U+0020, U+0085, U+00A0, U+1680, U+2000-U+200A,
-// U+2028, U+2029, U+202F, U+205F, U+3000. Bytes that are not valid UTF-8 are not white space.
-std::string trim_white_space(std::string_view text);
 
 // ---------------------------------------------------------------------------------------------
 // Product list in table order and the completion list
@@ -101,19 +94,7 @@ struct PendingProduct {
 PendingProduct split_pending_product(const std::string& temporary_product);
 
 // ---------------------------------------------------------------------------------------------
-// Numbers
-
-// Reads a decimal number: white space around it allowed (the set of trim_white_space), an
-// optional "+" or "-", digits with an optional "." and an optional exponent ("1e2"). The whole
-// text must be used. Not accepted: "," as the decimal mark (the callers turn the table's
-// decimal commas into points before reading, so "0,3" is not a number here),
-// "inf", "nan", values out of the range of double, hexadecimal, digit separators.
-std::optional<double> parse_decimal(std::string_view text);
-
-// The value rounded to one decimal (to_chars fixed 1: the exact double, ties to even) and
-// written with a point and one digit: "78.0", "0.4", "20.7". A result that would read "-0.0"
-// is written "0.0". The value must be finite.
-std::string format_one_decimal(double value);
+// Preview values
 
 // The preview values of a mass: for each value text that parse_decimal reads as v, the text of
 // (mass / 100.0) × v rounded as in format_one_decimal; "b.d" for a text that is not a number

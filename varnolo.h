@@ -4,6 +4,7 @@
 
 #include <gtkmm.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,6 +102,9 @@ public:
     void remove_total_rows();
     bool after_trash();
     bool create_combo_client();
+    // Builds the selector again from the clients store, in the same place, selecting
+    // the position selected before; nothing without a work screen.
+    void rebuild_client_selector();
     void on_client_combo_changed();
     bool clear_dish();
     bool on_client_switch();
@@ -114,6 +118,9 @@ public:
     bool widget_macrocomponents(Gtk::Widget* widget);
     bool widget_options(Gtk::Widget* widget);
     bool widget_about(Gtk::Widget* widget);
+    // Runs a secondary window's entry with the main window insensitive, and makes
+    // it sensitive again however the entry ends.
+    void run_secondary(const std::function<void()>& entry);
     void quit_main_loop();
 
     // The program's state, read by the parts of the window.

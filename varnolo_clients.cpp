@@ -12,7 +12,7 @@ bool ListBoxWindow::create_combo_client()
     const bool readable = store.has_value();
     if (store)
         data_client = std::move(store);
-    s.client_combo.signal_changed().connect(
+    s.client_changed = s.client_combo.signal_changed().connect(
         sigc::mem_fun(*this, &ListBoxWindow::on_client_combo_changed));
     s.client_combo.append(std::string(kDefaultClientName));
     if (readable)
@@ -23,6 +23,19 @@ bool ListBoxWindow::create_combo_client()
     grid.attach(s.box_combo_client, 0, 42, 1, 1);
     s.box_combo_client.show_all();
     return true;
+}
+
+void ListBoxWindow::rebuild_client_selector()
+{
+    if (!screen)
+        return;
+    WorkScreen& s = *screen;
+    grid.remove(s.box_combo_client);
+    s.box_combo_client.remove(s.client_combo);
+    // Emptying the list must not run a switch to no client.
+    s.client_changed.disconnect();
+    s.client_combo.remove_all();
+    create_combo_client();
 }
 
 void ListBoxWindow::on_client_combo_changed()

@@ -61,6 +61,16 @@ bool ListBoxWindow::widget_calculator_kcal(Gtk::Widget*) { return true; }
 bool ListBoxWindow::widget_macrocomponents(Gtk::Widget*) { return true; }
 bool ListBoxWindow::widget_options(Gtk::Widget*) { return true; }
 
+void ListBoxWindow::run_secondary(const std::function<void()>& entry)
+{
+    struct Sensitivity {
+        Gtk::Window& window;
+        ~Sensitivity() { window.set_sensitive(true); }
+    } restore{*this};
+    set_sensitive(false);
+    entry();
+}
+
 bool ListBoxWindow::widget_about(Gtk::Widget*)
 {
     // The box is modal while it runs; the main window stays sensitive.

@@ -120,6 +120,7 @@ struct WorkScreen {
     // Client selector.
     Gtk::Box box_combo_client{Gtk::ORIENTATION_VERTICAL};
     Gtk::ComboBoxText client_combo;
+    sigc::connection client_changed;
 
     // Save, separators, status line, blue bar.
     Gtk::Box box_button_save{Gtk::ORIENTATION_HORIZONTAL};

@@ -1,11 +1,13 @@
 #include "Main/Files/clients_store.h"
 
 #include <glib.h>
+#include <glib/gstdio.h>
 
 #include <charconv>
 #include <cmath>
 
 #include "Main/ExternalFile/file_io.h"
+#include "Main/Files/text_format.h"
 
 bool client_name_allowed(std::string_view name)
 {
@@ -109,6 +111,27 @@ bool write_clients_store(const std::string& path, const ClientsStore& store)
         return false;
     }
     return file_io::write_file_atomically(path, text);
+}
+
+std::string unreadable_store_backup_path(const std::string& path)
+{
+    std::string candidate = path + ".unreadable";
+    for (int n = 2; g_file_test(candidate.c_str(), G_FILE_TEST_EXISTS); ++n)
+        candidate = path + ".unreadable-" + format_whole(n);
+    return candidate;
+}
+
+StoreUpdate update_clients_store(const std::string& path,
+                                 const std::function<bool(ClientsStore&)>& change)
+{
+    std::optional<ClientsStore> read = read_clients_store(path);
+    const bool unreadable = !read && g_file_test(path.c_str(), G_FILE_TEST_EXISTS);
+    ClientsStore store = read.value_or(ClientsStore{});
+    if (!change(store))
+        return StoreUpdate::Unchanged;
+    if (unreadable && g_rename(path.c_str(), unreadable_store_backup_path(path).c_str()) != 0)
+        return StoreUpdate::Failed;
+    return write_clients_store(path, store) ? StoreUpdate::Written : StoreUpdate::Failed;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // The clients store: client name to client record, in creation order, and
 // the main window's title for a client.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,17 @@ private:
 std::optional<ClientsStore> read_clients_store(const std::string& path);
 // Replaces the file atomically; false when it could not be written.
 bool write_clients_store(const std::string& path, const ClientsStore& store);
+
+enum class StoreUpdate { Written, Unchanged, Failed };
+// Reads the whole store, lets `change` alter it and writes it back whole; `change` returning
+// false leaves the file as it was. A missing file starts an empty store. A file that is there
+// but cannot be read as a store is moved aside first, to `<path>.unreadable` (numbered when
+// that name is taken), so a change never destroys what it could not read.
+StoreUpdate update_clients_store(const std::string& path,
+                                 const std::function<bool(ClientsStore&)>& change);
+// Where an unreadable store at the path is kept: the first of `<path>.unreadable`,
+// `<path>.unreadable-2`, … that does not exist.
+std::string unreadable_store_backup_path(const std::string& path);
 
 // The window title for the default client, with the default shares; `program`
 // is that section of the display language's table.

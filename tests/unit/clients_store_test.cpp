@@ -126,6 +126,35 @@ TEST_F(ClientsStoreFile, FailedWriteLeavesTheOldFile)
     EXPECT_FALSE(write_clients_store(home / "no such folder/saved_dictionary_clients.pk0", store));
 }
 
+TEST_F(ClientsStoreFile, UpdateKeepsAnUnreadableFileAsideAndNeverLosesIt)
+{
+    TempFolder home;
+    const std::string path = home / "saved_dictionary_clients.pk0";
+    auto add = [](const char* name) {
+        return [name](ClientsStore& store) { return store.set(name, record(name, 2000)); };
+    };
+
+    // A missing store starts empty; a change that declines writes nothing.
+    EXPECT_EQ(update_clients_store(path, [](ClientsStore&) { return false; }), StoreUpdate::Unchanged);
+    EXPECT_FALSE(file_io::is_regular_file(path));
+    EXPECT_EQ(update_clients_store(path, add("Anna")), StoreUpdate::Written);
+    EXPECT_EQ(read_clients_store(path)->names(), Names{"Anna"});
+
+    // Two unreadable files in a row are both kept, under their own names.
+    for (const char* broken : {"{not json", "[1, 2]"}) {
+        ASSERT_TRUE(file_io::write_file_atomically(path, broken));
+        EXPECT_EQ(update_clients_store(path, [](ClientsStore& s) { return s.remove("Anna"); }),
+                  StoreUpdate::Unchanged);
+        EXPECT_EQ(file_io::read_file(path).value(), broken);
+        EXPECT_EQ(update_clients_store(path, add("Bartek")), StoreUpdate::Written);
+        EXPECT_EQ(read_clients_store(path)->names(), Names{"Bartek"});
+    }
+    EXPECT_EQ(file_io::read_file(path + ".unreadable").value(), "{not json");
+    EXPECT_EQ(file_io::read_file(path + ".unreadable-2").value(), "[1, 2]");
+    EXPECT_EQ(update_clients_store(home / "missing/saved_dictionary_clients.pk0", add("C")),
+              StoreUpdate::Failed);
+}
+
 struct FileCase {
     const char* name;
     const char* content;

@@ -15,6 +15,7 @@ Modes:
   silent       accepts TCP connections and never answers, not even the TLS
                handshake
   mute         completes the TLS handshake and never sends the greeting
+  drop-at-quit as normal, but drops the connection when QUIT comes, unanswered
 """
 import argparse
 import asyncio
@@ -36,7 +37,7 @@ parser.add_argument("--log", required=True)
 parser.add_argument("--login", default="")
 parser.add_argument("--password", default="")
 parser.add_argument("--mode", default="normal",
-                    choices=["normal", "no-auth", "no-smtputf8", "silent", "mute"])
+                    choices=["normal", "no-auth", "no-smtputf8", "silent", "mute", "drop-at-quit"])
 parser.add_argument("--lifetime", type=float, default=60.0)
 args = parser.parse_args()
 
@@ -90,6 +91,12 @@ class Handler:
         return "250 Message accepted for delivery"
 
 
+class DroppingSMTP(SMTP):
+    async def smtp_QUIT(self, arg):
+        log({"event": "quit-dropped"})
+        self.transport.abort()
+
+
 async def silent_client(reader, writer):
     await asyncio.sleep(args.lifetime)
     writer.close()
@@ -105,8 +112,9 @@ async def main():
         server = await asyncio.start_server(silent_client, "127.0.0.1", 0, ssl=context)
     else:
         no_auth = args.mode == "no-auth"
+        kind = DroppingSMTP if args.mode == "drop-at-quit" else SMTP
         server = await loop.create_server(
-            lambda: SMTP(Handler(),
+            lambda: kind(Handler(),
                          authenticator=None if no_auth else authenticator,
                          auth_required=not no_auth,
                          auth_require_tls=False,

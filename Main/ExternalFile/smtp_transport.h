@@ -46,7 +46,8 @@ public:
 // Time limits of one sending.
 struct SmtpLimits {
     long connect_ms = 10000;  // TCP connect, TLS handshake, greeting and login
-    long total_ms = 30000;    // the whole exchange; also bounds the closing QUIT
+    long total_ms = 30000;    // the whole exchange up to the message's acceptance;
+                              // the closing QUIT waits at most as long again
 };
 
 // The libcurl transport: smtps:// only, peer and host verification always on,

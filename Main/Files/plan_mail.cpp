@@ -337,7 +337,16 @@ std::string build_plan_message(const std::string& subject, const std::string& fr
             g_mime_data_wrapper_new_with_stream(content.p, GMIME_CONTENT_ENCODING_DEFAULT));
         g_mime_part_set_content(GMIME_PART(part.p), wrapper.p);
     };
-    set_content(body);
+    // Text carries CR only in CRLF pairs: a lone CR would reach the wire bare.
+    std::string text;
+    text.reserve(body.size());
+    for (std::size_t k = 0; k < body.size(); ++k) {
+        if (body[k] != '\r')
+            text += body[k];
+        else if (k + 1 >= body.size() || body[k + 1] != '\n')
+            text += '\n';
+    }
+    set_content(text);
     g_mime_object_set_content_type_parameter(GMIME_OBJECT(part.p), "charset", "utf-8");
     const GMimeContentEncoding encoding =
         g_mime_part_get_best_content_encoding(GMIME_PART(part.p), GMIME_ENCODING_CONSTRAINT_7BIT);
@@ -346,8 +355,8 @@ std::string build_plan_message(const std::string& subject, const std::string& fr
         // Base64 carries text in its canonical form, with CRLF line breaks;
         // the other encodings get theirs when the message is written.
         std::string canonical;
-        canonical.reserve(body.size() + body.size() / 16);
-        for (char c : body) {
+        canonical.reserve(text.size() + text.size() / 16);
+        for (char c : text) {
             if (c == '\n')
                 canonical += '\r';
             canonical += c;
@@ -356,7 +365,7 @@ std::string build_plan_message(const std::string& subject, const std::string& fr
     }
     g_mime_message_set_mime_part(message.p, GMIME_OBJECT(part.p));
 
-    GMimeFormatOptions* options = g_mime_format_options_clone(nullptr);
+    GMimeFormatOptions* options = g_mime_format_options_new();
     g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
     GObjectRef<GMimeStream> out(g_mime_stream_mem_new());
     g_mime_object_write_to_stream(GMIME_OBJECT(message.p), options, out.p);

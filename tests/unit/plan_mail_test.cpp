@@ -206,6 +206,7 @@ TEST(PlanMessage, WireFormOfEachKindOfBody)
     };
     const std::vector<Case> cases = {
         {"Plan for Ala prepared by Varnolo", "Plan for: 2026/3/7\n\n\nBreakfast\n\n.A - 100 - Gram\n", ""},
+        {"Lone carriage returns", "A\rB\r\n.\r\nC\r", ""},
         {"Jadłospis dla Żaneta przygotowany przez Varnolo", worked_body + "Źdźbło żółci\n", "quoted-printable"},
         {"Меню для Олена підготовлено Varnolo", "Меню на день: 2026/3/7\n\n\nСніданок\n\nБорщ - 100 - Грам\n", "base64"},
     };

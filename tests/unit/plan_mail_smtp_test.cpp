@@ -187,6 +187,22 @@ TEST_F(PlanMailSmtp, MessageAcceptedBeforeAFailedQuitCountsAsSent)
     EXPECT_EQ(r.out, "send email\n");
 }
 
+TEST(SmtpsTransport, ServerTextsThatCannotFormAServerAddressEndBeforeAnyConnection)
+{
+    SmtpsTransport transport;
+    for (const std::string host : {"", "smtp.example.com/inny", "smtp.example.com:25", "uzytkownik@smtp.example.com",
+                                   "smtp example.com", "smtp.example.com\r\nRCPT TO:<x@example.com>",
+                                   "smtp.example.com?x", "smtp.example.com#x"}) {
+        SCOPED_TRACE("host: [" + host + "]");
+        OutgoingMail mail{host, 465, "a@example.com", "p", "a@example.com", "b@example.com", "x"};
+        EXPECT_EQ(transport.send(mail), MailFailure::BadServerAddress);
+    }
+    for (int port : {0, -1, 65536}) {
+        OutgoingMail mail{"127.0.0.1", port, "a@example.com", "p", "a@example.com", "b@example.com", "x"};
+        EXPECT_EQ(transport.send(mail), MailFailure::BadServerAddress) << port;
+    }
+}
+
 struct FailureCase {
     const char* name;
     const char* mode;              // server mode; "" for no server at all

@@ -76,8 +76,8 @@ enum class MailNotice {
     EmailSent,       // grey itself, show win_Message_SendOk, ungrey
 };
 
-// Why the last sending ended without a message sent (MailFailure::None after
-// a sending that went through, or before any sending).
+// Why the last sending ended without a message sent (None after a sending
+// that went through, or before any sending).
 enum class PlanMailFailure {
     None,
     NoMailSettings,
@@ -110,9 +110,10 @@ public:
 
     // The send button: reads the mail settings, checks the entry's text, writes
     // the diagnostic line of each missing key, builds the body (which replaces
-    // shopping_product with the shopping list), the subject and the message,
-    // and sends it; on success writes "send email". date: the window's date
-    // text, none while it has none. client: the window's client.
+    // shopping_product with the shopping list; a sending that ends before the
+    // body leaves it as it was), the subject and the message, and sends it; on
+    // success writes "send email". date: the window's date text, none while it
+    // has none. client: the window's client at the moment of sending.
     MailNotice clicked_button_email(const std::string& entry_text, const std::string& client,
                                     const std::optional<std::string>& date, const DishEmailLists& dish_email,
                                     std::vector<std::string>& shopping_product);

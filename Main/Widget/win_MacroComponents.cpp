@@ -6,6 +6,7 @@
 
 #include "Main/ExternalFile/file_io.h"
 #include "Main/Files/client_targets.h"
+#include "Main/Widget/combo_fit.h"
 #include "Main/Widget/Message/win_Message_MacroComponents_0.h"
 #include "Main/Widget/Message/win_Message_MacroComponents_1.h"
 
@@ -120,6 +121,7 @@ bool MacroComponents::create_combo_client()
     client_combo.append(macro["Wybierz imię"]);
     for (const std::string& client : data_client.names())
         client_combo.append(client);
+    fit_to_widest_row(client_combo);
     client_combo.set_active(0);
     box_combo_client.pack_start(client_combo, Gtk::PACK_SHRINK);
     return true;

@@ -498,3 +498,31 @@ TEST_F(ClientWindows, TheRebuiltSelectorListsTheStoreAsOneBuiltAnew)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClientWindows, ClosingTheMainWindowClosesTheOpenClientWindow)
+{
+    start();
+    new_plan();
+    bool calculator_hidden = false, macro_hidden = false;
+    when_shown<CalculatorCalories>([&](CalculatorCalories& calc) {
+        calc.signal_hide().connect([&] { calculator_hidden = true; });
+        w().close();
+    });
+    w().widget_calculator_kcal(nullptr);
+    EXPECT_TRUE(calculator_hidden);
+    EXPECT_TRUE(w().is_sensitive());
+
+    w().show();
+    pump();
+    when_shown<MacroComponents>([&](MacroComponents& macro) {
+        macro.signal_hide().connect([&] { macro_hidden = true; });
+        w().close();
+    });
+    w().widget_macrocomponents(nullptr);
+    EXPECT_TRUE(macro_hidden);
+    EXPECT_TRUE(w().is_sensitive());
+}
+
+}  // namespace

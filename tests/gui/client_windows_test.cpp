@@ -469,6 +469,9 @@ TEST_F(ClientWindows, TheRebuiltSelectorListsTheStoreAsOneBuiltAnew)
     write_clients(R"({"Anna": {"name": "Anna"}, "Bob": {"name": "Bob"}, "Cyryl": {"name": "Cyryl"}})");
     start();
     new_plan();
+    int minimum = 0, natural = 0;
+    s().client_combo.get_preferred_width(minimum, natural);
+    EXPECT_EQ(natural, fresh_width({"Varnolo", "Anna", "Bob", "Cyryl"}));
     s().client_combo.set_active(3);  // Cyryl
     pump();
     EXPECT_EQ(w().client, "Cyryl");
@@ -483,7 +486,6 @@ TEST_F(ClientWindows, TheRebuiltSelectorListsTheStoreAsOneBuiltAnew)
     // The same position is chosen again, and the switch runs for the client now there.
     EXPECT_EQ(s().client_combo.get_active_row_number(), 3);
     EXPECT_EQ(w().client, "Anna");
-    int minimum = 0, natural = 0;
     s().client_combo.get_preferred_width(minimum, natural);
     EXPECT_EQ(natural, fresh_width(rows));
 

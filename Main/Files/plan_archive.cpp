@@ -312,17 +312,17 @@ std::vector<Date> saved_days(const std::string& home, const std::string& client)
     return days;
 }
 
-MonthMarks marks_for_month(const std::vector<Date>& days, int year, int month)
+std::set<int> days_of_month(const std::vector<Date>& days, int year, int month)
 {
-    MonthMarks marks;
+    std::set<int> marked;
+    if (month < 1 || month > 12 || year < 1 || year > 9999)
+        return marked;
+    const int length = g_date_get_days_in_month(static_cast<GDateMonth>(month),
+                                                static_cast<GDateYear>(year));
     for (const Date& d : days)
-        if (d.day >= 1 && d.day <= 31 && d.year == year && d.month == month)
-            marks.mark.insert(d.day);
-    for (const Date& d : days)
-        if (d.day >= 1 && d.day <= 31 && !(d.year == year && d.month == month) &&
-            !marks.mark.count(d.day))
-            marks.unmark.insert(d.day);
-    return marks;
+        if (d.year == year && d.month == month && d.day >= 1 && d.day <= length)
+            marked.insert(d.day);
+    return marked;
 }
 
 }  // namespace plan_archive

@@ -68,12 +68,7 @@ bool delete_day(const std::string& home, const std::string& client, const Date& 
 // archive cannot be listed.
 std::vector<Date> saved_days(const std::string& home, const std::string& client);
 
-// What a move of the calendar to a month does to its marks.
-struct MonthMarks {
-    std::set<int> mark, unmark;
-};
-// Days of the shown month are marked; days that other listed dates name are unmarked,
-// unless the shown month names them too.
-MonthMarks marks_for_month(const std::vector<Date>& days, int year, int month);
+// The days of the month that the dates name, among the month's own days.
+std::set<int> days_of_month(const std::vector<Date>& days, int year, int month);
 
 }  // namespace plan_archive

@@ -204,12 +204,12 @@ void CalendarDish::mark_saved_days()
     if (!calendar)
         return;
     const plan_archive::Date shown = selected_date();
-    const auto marks = plan_archive::marks_for_month(plan_archive::saved_days(home_user, client),
-                                                     shown.year, shown.month);
-    for (int day : marks.mark)
+    // The marks are the shown month's saved days and nothing else: a mark left from
+    // another month would name a day that has no plan here.
+    calendar->clear_marks();
+    for (int day : plan_archive::days_of_month(plan_archive::saved_days(home_user, client),
+                                               shown.year, shown.month))
         calendar->mark_day(day);
-    for (int day : marks.unmark)
-        calendar->unmark_day(day);
 }
 
 bool CalendarDish::set_wallpaper()

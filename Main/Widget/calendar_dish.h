@@ -53,7 +53,7 @@ public:
 
     // The calendar's selected day, month 1 to 12.
     plan_archive::Date selected_date() const;
-    // Marks the client's saved days of the shown month and unmarks those of other months.
+    // Marks the client's saved days of the shown month, and only those.
     void mark_saved_days();
 
     // Runs the day view over the meal files of the folder (nothing: every meal empty).
@@ -87,7 +87,6 @@ public:
     Gtk::Box box_button_email{Gtk::ORIENTATION_HORIZONTAL};
     Gtk::Box vbox_button_email{Gtk::ORIENTATION_VERTICAL};
     Gtk::Button button_email;
-    std::optional<std::string> email;
 
     // The day view.
     Gtk::Frame frame_dish;

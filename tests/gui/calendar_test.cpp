@@ -218,14 +218,15 @@ TEST_F(CalendarTest, TheMarksFollowTheShownMonth)
 {
     start();
     new_plan();
-    for (const char* day : {"2024-5-10", "2024-6-10", "2024-5-3", "2024-05-17"})
+    // Day 31 of May is no day of June: moving there must not touch it (GTK would complain).
+    for (const char* day : {"2024-5-10", "2024-6-10", "2024-5-3", "2024-05-17", "2024-5-31"})
         ASSERT_TRUE(file_io::make_folders(archive() + "/" + day));
     when_shown<CalendarDishSave>([&](CalendarDishSave& window) {
         struct Move {
             int month;
             const char* signal;
             std::vector<int> marked;
-        } moves[] = {{6, "next-month", {10}}, {5, "prev-month", {3, 10, 17}},
+        } moves[] = {{6, "next-month", {10}}, {5, "prev-month", {3, 10, 17, 31}},
                      {7, "next-month", {}}, {5, "prev-year", {}}};
         for (const auto& m : moves) {
             SCOPED_TRACE(m.month);

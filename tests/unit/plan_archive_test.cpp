@@ -222,16 +222,17 @@ TEST_F(PlanArchive, SavedDaysAndTheMarksOfAMonth)
     EXPECT_EQ(days, (std::vector<Date>{{2024, 4, 17}, {2024, 5, 3}, {2024, 5, 10}, {2024, 6, 10}}));
 
     struct Case {
-        int month;
-        std::set<int> mark, unmark;
-    } cases[] = {{6, {10}, {3, 17}}, {5, {3, 10}, {17}}, {7, {}, {3, 10, 17}}, {4, {17}, {3, 10}}};
+        int year, month;
+        std::set<int> marked;
+    } cases[] = {{2024, 6, {10}}, {2024, 5, {3, 10}}, {2024, 7, {}}, {2024, 4, {17}}, {2025, 5, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.month);
-        auto marks = plan_archive::marks_for_month(days, 2024, c.month);
-        EXPECT_EQ(marks.mark, c.mark);
-        EXPECT_EQ(marks.unmark, c.unmark);
+        EXPECT_EQ(plan_archive::days_of_month(days, c.year, c.month), c.marked);
     }
-    EXPECT_TRUE(plan_archive::marks_for_month(days, 2025, 5).mark.empty());
+    // A day the month does not have is never marked.
+    EXPECT_EQ(plan_archive::days_of_month({{2024, 2, 30}, {2024, 2, 29}, {2023, 2, 29}}, 2024, 2),
+              (std::set<int>{29}));
+    EXPECT_TRUE(plan_archive::days_of_month({{2023, 2, 29}}, 2023, 2).empty());
 
     // An entry that names no date ends the listing; alone it leaves none.
     write(archive("B") + "/notes.txt", "x");

@@ -181,6 +181,15 @@ TEST_F(CalendarTest, AFailedSaveLeavesTheDayAsItWasAndSaysNothing)
     EXPECT_EQ(file_io::read_file(archive() + "/2024-3-7/saved_dictionary_0.pk2"), "old");
     EXPECT_FALSE(file_io::is_regular_file(folder() + "/varnolo-date"));
     EXPECT_TRUE(w().get_sensitive());
+
+    // A quick save whose copy fails does not say "Zapisano".
+    ASSERT_TRUE(file_io::write_file_atomically(folder() + "/varnolo-date", "2024-3-7"));
+    s().label_data_status.set_text("");
+    w().widget_broker_save(nullptr);
+    pump();
+    EXPECT_EQ(s().label_data_status.get_text(), "");
+    EXPECT_EQ(file_io::read_file(archive() + "/2024-3-7/saved_dictionary_2.pk2"),
+              file_io::read_file(folder() + "/saved_dictionary_2.pk2"));
 }
 
 TEST_F(CalendarTest, FileSaveWithoutAUsableMarkerOpensTheSaveWindow)
@@ -212,6 +221,12 @@ TEST_F(CalendarTest, TheSaveWindowBeforeAnyPlanSaysThereIsNothingAndCloses)
     EXPECT_TRUE(w().get_sensitive());
     for (Gtk::Window* window : Gtk::Window::list_toplevels())
         EXPECT_FALSE(dynamic_cast<CalendarDishSave*>(window));
+
+    // With a plan but without a clients store the title is the window's name.
+    new_plan();
+    CalendarDishSave window(*config_, platform(), w().tempdir, w().client);
+    EXPECT_EQ(window.get_title(), "Zapisz Jadłospis");
+    EXPECT_EQ(notices.count, 1);
 }
 
 TEST_F(CalendarTest, TheMarksFollowTheShownMonth)

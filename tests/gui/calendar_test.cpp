@@ -357,6 +357,16 @@ TEST_F(CalendarTest, TheOpenWindowShowsAnyClientsDaysAndDeletesThem)
                       "4:12=Błonnik: 1.0", "7:0=Razem: ", "8:2=Gram: 150.0", "8:4=Kcal: 10.0",
                       "8:6=Białko: 2.0", "8:8=Tłuszcz: 0.3", "8:10=Węgl-any: 2.0",
                       "8:12=Błonnik: 2.0"}));
+        // Another client empties the view and keeps the lists; the calendar starts anew.
+        window.client_combo.set_active(0);
+        EXPECT_TRUE(view_cells(window).empty());
+        EXPECT_EQ(window.dish_email[4], (std::vector<std::string>{"Kasza", "80", "Ryż", "70"}));
+        EXPECT_EQ(window.date, "na dzień: 2025/3/7");
+        EXPECT_NE(window.selected_date(), (plan_archive::Date{2025, 3, 7}));
+        window.client_combo.set_active(1);
+        select(*window.calendar, 2025, 3, 7);
+        double_click(*window.calendar);
+        EXPECT_EQ(view_cells(window).size(), 22u);
         // Deleting a day that has no folder changes nothing.
         window.calendar->select_day(8);
         button_labelled(window, "Usuń Jadłospis")->clicked();

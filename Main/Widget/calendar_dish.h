@@ -21,7 +21,6 @@
 
 class CalendarDish : public Gtk::Window {
 public:
-
     // The widgets of the day view. They are made when a day first needs them and
     // given new texts and places at later runs, which shows what fresh ones would.
     struct ViewRow {

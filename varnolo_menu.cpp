@@ -1,8 +1,11 @@
 // The menu bar and the launchers behind its items.
 #include <iostream>
 
+#include "Main/Files/plan_archive.h"
 #include "Main/Widget/win_About.h"
 #include "Main/Widget/win_Calculator.h"
+#include "Main/Widget/win_Calendar_open.h"
+#include "Main/Widget/win_Calendar_save.h"
 #include "Main/Widget/win_MacroComponents.h"
 #include "varnolo.h"
 
@@ -57,10 +60,38 @@ bool ListBoxWindow::create_menu()
     return true;
 }
 
-// The windows behind these items arrive in later work; until then the items do nothing.
-bool ListBoxWindow::widget_broker_open(Gtk::Widget*) { return true; }
-bool ListBoxWindow::widget_broker_save(Gtk::Widget*) { return true; }
-bool ListBoxWindow::widget_broker_save_as(Gtk::Widget*) { return true; }
+bool ListBoxWindow::widget_broker_open(Gtk::Widget*)
+{
+    create_new_dish(nullptr);
+    if (!screen)
+        return true;
+    Platform with_home = platform;
+    with_home.home = home_user;
+    run_secondary([&] { CalendarDishOpen::running(config, with_home, tempdir, client); });
+    on_client_switch();
+    return true;
+}
+
+bool ListBoxWindow::widget_broker_save(Gtk::Widget*)
+{
+    // Without a marker that names a day, the plan needs a day chosen first.
+    std::optional<std::string> marker = plan_archive::read_marker(tempdir, client);
+    if (!marker)
+        return widget_broker_save_as(nullptr);
+    if (CalendarDishSave::save_quickly(home_user, tempdir, client, *marker))
+        post_status(status_program["Zapisano"]);
+    return true;
+}
+
+bool ListBoxWindow::widget_broker_save_as(Gtk::Widget*)
+{
+    Platform with_home = platform;
+    with_home.home = home_user;
+    run_secondary([&] { CalendarDishSave::running(config, with_home, tempdir, client); });
+    return true;
+}
+
+// The Options window arrives in later work; until then its item does nothing.
 bool ListBoxWindow::widget_options(Gtk::Widget*) { return true; }
 
 void ListBoxWindow::run_secondary(const std::function<void()>& entry)

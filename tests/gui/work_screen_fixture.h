@@ -25,6 +25,7 @@ public:
         file_io::make_folders(main + "/Widget");
         symlink(VARNOLO_PROGRAM_DIR "/Main/Graphics", (main + "/Graphics").c_str());
         symlink(VARNOLO_PROGRAM_DIR "/Main/Widget/Icons", (main + "/Widget/Icons").c_str());
+        symlink(VARNOLO_PROGRAM_DIR "/Main/Widget/Graphics", (main + "/Widget/Graphics").c_str());
         file_io::write_file_atomically(main + "/Data_Product/product_pl_PL.csv", table);
     }
     const std::string& path() const { return folder_.path(); }

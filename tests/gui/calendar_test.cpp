@@ -1,0 +1,389 @@
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "Main/Files/plan_archive.h"
+#include "Main/Widget/win_Calendar_open.h"
+#include "Main/Widget/win_Calendar_save.h"
+#include "work_screen_fixture.h"
+
+namespace {
+
+class CalendarTest : public WorkScreenTest {
+protected:
+    std::string archive(const std::string& client = "Varnolo") const
+    {
+        return home.path() + "/.local/varnolo/" + client;
+    }
+    // Breakfast: Jabłko and Chleb żytni; lunch: the cheese whose name holds markup characters.
+    void make_plan()
+    {
+        new_plan();
+        pick("Jabłko");
+        add();
+        pick("Chleb żytni");
+        add();
+        s().notebook.set_current_page(2);
+        pump();
+        pick("Ser <twardy> & co");
+        add();
+    }
+    static void select(Gtk::Calendar& calendar, int year, int month, int day)
+    {
+        calendar.select_month(month - 1, year);
+        calendar.select_day(day);
+    }
+    static void double_click(Gtk::Calendar& calendar)
+    {
+        g_signal_emit_by_name(calendar.gobj(), "day-selected-double-click");
+    }
+    // Answers every notice shown while it lives with OK, and counts them.
+    struct NoticeWatch {
+        NoticeWatch()
+        {
+            watch = Glib::signal_timeout().connect(
+                [this] {
+                    for (Gtk::Window* window : Gtk::Window::list_toplevels())
+                        if (auto* dialog = dynamic_cast<Gtk::MessageDialog*>(window);
+                            dialog && dialog->get_mapped()) {
+                            ++count;
+                            button_labelled(*dialog, "OK")->clicked();
+                        }
+                    return true;
+                },
+                5);
+        }
+        ~NoticeWatch() { watch.disconnect(); }
+        int count = 0;
+        sigc::connection watch;
+    };
+    // The texts of the view's shown labels, row by row: "row:col=text".
+    static std::vector<std::string> view_cells(CalendarDish& window)
+    {
+        std::vector<std::pair<std::pair<int, int>, std::string>> cells;
+        for (Gtk::Widget* child : window.grid_dish.get_children())
+            if (auto* label = dynamic_cast<Gtk::Label*>(child); label && label->get_visible())
+                cells.push_back({{window.grid_dish.child_property_top_attach(*child).get_value(),
+                                  window.grid_dish.child_property_left_attach(*child).get_value()},
+                                 label->get_text()});
+        std::sort(cells.begin(), cells.end());
+        std::vector<std::string> out;
+        for (auto& [at, text] : cells)
+            out.push_back(std::to_string(at.first) + ":" + std::to_string(at.second) + "=" + text);
+        return out;
+    }
+};
+
+TEST_F(CalendarTest, TheSaveWindowShowsThePlanAndSavesItUnderADay)
+{
+    start();
+    make_plan();
+    // A day saved before: a meal only it had is gone after the save.
+    ASSERT_TRUE(file_io::make_folders(archive() + "/2024-12-31"));
+    ASSERT_TRUE(file_io::write_file_atomically(archive() + "/2024-12-31/saved_dictionary_4.pk2", "{}"));
+    ASSERT_TRUE(file_io::make_folders(home.path() + "/.local/varnolo/dat"));
+    ASSERT_TRUE(file_io::write_file_atomically(clients_store_path(home.path()), "{}"));
+    out.str("");
+    bool shown = false;
+    NoticeWatch notices;
+    when_shown<CalendarDishSave>([&](CalendarDishSave& window) {
+        shown = true;
+        EXPECT_FALSE(w().get_sensitive());
+        EXPECT_EQ(window.get_title(),
+                  "Varnolo    •   •   Tłuszcz 30 %    •   Białko 14.99 %    •   "
+                  "Węglowodany 55 %    •   Błonnik 0.01 % ");
+        EXPECT_EQ(window.entry_email.get_text(), "Wpisz adres e-mail i wyślij jadłospis");
+        ASSERT_NE(button_labelled(window, "Wyślij Jadłospis"), nullptr);
+        // The view of the plan being edited, filled before any day is chosen.
+        EXPECT_EQ(view_cells(window),
+                  (std::vector<std::string>{
+                      "0:0=Śniadanie: ", "1:0=  Jabłko", "1:2=Gram: 100", "1:4=Kcal: 52.0",
+                      "1:6=Białko: 0.3", "1:8=Tłuszcz: 0.2", "1:10=Węgl-any: 13.8",
+                      "1:12=Błonnik: 2.4", "4:0=  Chleb żytni", "4:2=Gram: 100",
+                      "4:4=Kcal: 259.0", "4:6=Białko: 8.5", "4:8=Tłuszcz: 3.3",
+                      "4:10=Węgl-any: 48.3", "4:12=Błonnik: 5.8", "6:0=Obiad: ",
+                      "7:0=  Ser <twardy> & co", "7:2=Gram: 100", "7:4=Kcal: 356.0",
+                      "7:6=Białko: 24.9", "7:8=Tłuszcz: 27.4", "7:10=Węgl-any: 2.2",
+                      "7:12=Błonnik: 0.0", "10:0=Razem: ", "11:2=Gram: 300.0",
+                      "11:4=Kcal: 667.0", "11:6=Białko: 33.7", "11:8=Tłuszcz: 30.9",
+                      "11:10=Węgl-any: 64.3", "11:12=Błonnik: 8.2"}));
+        EXPECT_EQ(window.dish_email[0], (std::vector<std::string>{"Jabłko", "100", "Chleb żytni", "100"}));
+        EXPECT_EQ(window.dish_email[2], (std::vector<std::string>{"Ser <twardy> & co", "100"}));
+        EXPECT_EQ(window.shopping_product,
+                  (std::vector<std::string>{"Jabłko", "Chleb żytni", "Ser <twardy> & co"}));
+        Glib::DateTime today = Glib::DateTime::create_now_local();
+        EXPECT_EQ(window.date, "na dzień: " + std::to_string(today.get_year()) + "/" +
+                                   std::to_string(today.get_month()) + "/" +
+                                   std::to_string(today.get_day_of_month()));
+
+        select(*window.calendar, 2024, 12, 31);
+        double_click(*window.calendar);
+        EXPECT_EQ(notices.count, 1);
+        EXPECT_TRUE(window.calendar->get_day_is_marked(31));
+        EXPECT_EQ(window.date, "na dzień: 2024/12/31");
+
+        // Across the turn of the year, with the save button, which closes the window.
+        window.calendar->select_month(0, 2025);
+        g_signal_emit_by_name(window.calendar->gobj(), "next-month");
+        EXPECT_FALSE(window.calendar->get_day_is_marked(31));
+        window.calendar->select_day(1);
+        button_labelled(window, "Zapisz Jadłospis")->clicked();
+        EXPECT_EQ(notices.count, 2);
+    });
+    w().widget_broker_save(nullptr);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(w().get_sensitive());
+    EXPECT_EQ(out.str().rfind("Wybrano język: Polish\nlen 2\n", 0), 0u) << out.str();
+    for (const char* day : {"2024-12-31", "2025-1-1"}) {
+        SCOPED_TRACE(day);
+        std::vector<std::string> names;
+        for (auto& entry : std::filesystem::directory_iterator(archive() + "/" + day))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"saved_dictionary_0.pk1", "saved_dictionary_0.pk2",
+                                                   "saved_dictionary_2.pk1", "saved_dictionary_2.pk2",
+                                                   "varnolo-date"}));
+        EXPECT_EQ(file_io::read_file(archive() + "/" + day + "/varnolo-date"), day);
+    }
+    EXPECT_EQ(file_io::read_file(folder() + "/varnolo-date"), "2025-1-1");
+
+    // From now on File > Save goes to 2025-1-1 without a window.
+    s().notebook.set_current_page(4);
+    pump();
+    pick("Banan");
+    add();
+    w().widget_broker_save(nullptr);
+    pump();
+    EXPECT_EQ(s().label_data_status.get_text(), "Zapisano");
+    EXPECT_TRUE(file_io::is_regular_file(archive() + "/2025-1-1/saved_dictionary_4.pk2"));
+    EXPECT_FALSE(file_io::is_regular_file(archive() + "/2024-12-31/saved_dictionary_4.pk2"));
+}
+
+TEST_F(CalendarTest, AFailedSaveLeavesTheDayAsItWasAndSaysNothing)
+{
+    start();
+    make_plan();
+    ASSERT_TRUE(file_io::make_folders(archive() + "/2024-3-7"));
+    ASSERT_TRUE(file_io::write_file_atomically(archive() + "/2024-3-7/saved_dictionary_0.pk2", "old"));
+    ASSERT_EQ(symlink("/nonexistent", (folder() + "/saved_dictionary_3.pk2").c_str()), 0);
+    NoticeWatch notices;
+    when_shown<CalendarDishSave>([&](CalendarDishSave& window) {
+        select(*window.calendar, 2024, 3, 7);
+        window.calendar->unmark_day(7);
+        button_labelled(window, "Zapisz Jadłospis")->clicked();
+        pump();
+        EXPECT_FALSE(window.calendar->get_day_is_marked(7));
+        EXPECT_TRUE(window.get_visible());
+        window.close();
+    });
+    w().widget_broker_save_as(nullptr);
+    EXPECT_EQ(notices.count, 0);
+    EXPECT_EQ(file_io::read_file(archive() + "/2024-3-7/saved_dictionary_0.pk2"), "old");
+    EXPECT_FALSE(file_io::is_regular_file(folder() + "/varnolo-date"));
+    EXPECT_TRUE(w().get_sensitive());
+
+    // A quick save whose copy fails does not say "Zapisano".
+    ASSERT_TRUE(file_io::write_file_atomically(folder() + "/varnolo-date", "2024-3-7"));
+    s().label_data_status.set_text("");
+    w().widget_broker_save(nullptr);
+    pump();
+    EXPECT_EQ(s().label_data_status.get_text(), "");
+    EXPECT_EQ(file_io::read_file(archive() + "/2024-3-7/saved_dictionary_2.pk2"),
+              file_io::read_file(folder() + "/saved_dictionary_2.pk2"));
+}
+
+TEST_F(CalendarTest, FileSaveWithoutAUsableMarkerOpensTheSaveWindow)
+{
+    start();
+    new_plan();
+    for (const char* marker : {"", "2024-3-7\n", "2024/3/7", "2024-2-30", "../../1-1-1"}) {
+        SCOPED_TRACE(marker);
+        ASSERT_TRUE(file_io::write_file_atomically(folder() + "/varnolo-date", marker));
+        bool shown = false;
+        when_shown<CalendarDishSave>([&](CalendarDishSave& window) {
+            shown = true;
+            window.close();
+        });
+        w().widget_broker_save(nullptr);
+        EXPECT_TRUE(shown);
+        EXPECT_NE(s().label_data_status.get_text(), "Zapisano");
+    }
+    EXPECT_FALSE(file_io::is_folder(home.path() + "/1-1-1"));
+    EXPECT_FALSE(file_io::is_folder(archive()));
+}
+
+TEST_F(CalendarTest, TheSaveWindowBeforeAnyPlanSaysThereIsNothingAndCloses)
+{
+    start();
+    NoticeWatch notices;
+    w().widget_broker_save(nullptr);
+    EXPECT_EQ(notices.count, 1);
+    EXPECT_TRUE(w().get_sensitive());
+    for (Gtk::Window* window : Gtk::Window::list_toplevels())
+        EXPECT_FALSE(dynamic_cast<CalendarDishSave*>(window));
+
+    // With a plan but without a clients store the title is the window's name.
+    new_plan();
+    CalendarDishSave window(*config_, platform(), w().tempdir, w().client);
+    EXPECT_EQ(window.get_title(), "Zapisz Jadłospis");
+    EXPECT_EQ(notices.count, 1);
+}
+
+TEST_F(CalendarTest, TheMarksFollowTheShownMonth)
+{
+    start();
+    new_plan();
+    // Day 31 of May is no day of June: moving there must not touch it (GTK would complain).
+    for (const char* day : {"2024-5-10", "2024-6-10", "2024-5-3", "2024-05-17", "2024-5-31"})
+        ASSERT_TRUE(file_io::make_folders(archive() + "/" + day));
+    when_shown<CalendarDishSave>([&](CalendarDishSave& window) {
+        struct Move {
+            int month;
+            const char* signal;
+            std::vector<int> marked;
+        } moves[] = {{6, "next-month", {10}}, {5, "prev-month", {3, 10, 17, 31}},
+                     {7, "next-month", {}}, {5, "prev-year", {}}};
+        for (const auto& m : moves) {
+            SCOPED_TRACE(m.month);
+            window.calendar->select_month(m.month - 1, m.month == 5 && std::string(m.signal) == "prev-year" ? 2023 : 2024);
+            g_signal_emit_by_name(window.calendar->gobj(), m.signal);
+            std::vector<int> marked;
+            for (int d = 1; d <= 31; ++d)
+                if (window.calendar->get_day_is_marked(d))
+                    marked.push_back(d);
+            EXPECT_EQ(marked, m.marked);
+        }
+        window.close();
+    });
+    w().widget_broker_save_as(nullptr);
+}
+
+TEST_F(CalendarTest, APlanSurvivesARestartAndOpensBackIntoTheWorkScreen)
+{
+    start();
+    make_plan();
+    std::vector<std::string> breakfast = shown_lines(0), lunch = shown_lines(2);
+    const std::string day_totals = w().temporary_total_total_print.value_or("");
+    NoticeWatch notices;
+    when_shown<CalendarDishSave>([&](CalendarDishSave& window) {
+        select(*window.calendar, 2025, 3, 7);
+        button_labelled(window, "Zapisz Jadłospis")->clicked();
+    });
+    w().widget_broker_save_as(nullptr);
+    ASSERT_EQ(notices.count, 1);
+    // Quit, and start again over the same home with a new temporary root.
+    window_.reset();
+    TempFolder second_root;
+    Platform p = platform();
+    p.program_dir = program_->path();
+    p.temp_root = second_root.path();
+    config_ = std::make_unique<ConfigStore>(settings_path());
+    window_ = std::make_unique<ListBoxWindow>(*config_, p);
+    window_->show_all();
+    pump();
+
+    bool shown = false;
+    when_shown<CalendarDishOpen>([&](CalendarDishOpen& window) {
+        shown = true;
+        EXPECT_EQ(window.client_combo.get_active_text(), "Varnolo");
+        EXPECT_TRUE(window.hbox_dish.get_children().empty());
+        select(*window.calendar, 2025, 3, 1);
+        g_signal_emit_by_name(window.calendar->gobj(), "prev-month");
+        EXPECT_TRUE(window.calendar->get_day_is_marked(7));
+        window.calendar->select_day(7);
+        double_click(*window.calendar);
+        EXPECT_EQ(window.date, "na dzień: 2025/3/7");
+        auto cells = view_cells(window);
+        EXPECT_NE(std::find(cells.begin(), cells.end(), "7:0=  Ser <twardy> & co"), cells.end());
+        EXPECT_NE(std::find(cells.begin(), cells.end(), "11:4=Kcal: 667.0"), cells.end());
+        EXPECT_EQ(window.dish_email[0], (std::vector<std::string>{"Jabłko", "100", "Chleb żytni", "100"}));
+        // A day without a plan empties the lists and shows zero totals.
+        window.calendar->select_day(8);
+        double_click(*window.calendar);
+        EXPECT_EQ(view_cells(window), (std::vector<std::string>{
+                                          "1:0=Razem: ", "2:2=Gram: 0", "2:4=Kcal: 0",
+                                          "2:6=Białko: 0", "2:8=Tłuszcz: 0", "2:10=Węgl-any: 0",
+                                          "2:12=Błonnik: 0"}));
+        EXPECT_TRUE(window.shopping_product.empty());
+        window.calendar->select_day(7);
+        double_click(*window.calendar);
+        button_labelled(window, "Wczytaj Jadłospis")->clicked();
+    });
+    w().widget_broker_open(nullptr);
+    ASSERT_TRUE(shown);
+    pump();
+    EXPECT_TRUE(w().get_sensitive());
+    // The last meal with a line is shown; its lines and the day's totals are as saved.
+    EXPECT_EQ(w().page_notebook, 2);
+    EXPECT_EQ(shown_lines(2), lunch);
+    EXPECT_EQ(w().temporary_total_total_print.value_or(""), day_totals);
+    s().notebook.set_current_page(0);
+    pump();
+    EXPECT_EQ(shown_lines(0), breakfast);
+    EXPECT_EQ(file_io::read_file(folder() + "/varnolo-date"), "2025-3-7");
+}
+
+TEST_F(CalendarTest, TheOpenWindowShowsAnyClientsDaysAndDeletesThem)
+{
+    ASSERT_TRUE(file_io::make_folders(home.path() + "/.local/varnolo/dat"));
+    ASSERT_TRUE(file_io::write_file_atomically(
+        clients_store_path(home.path()),
+        R"({"Anna": {"name": "Anna", "age": "34", "increase": "168", "mass": "61.5", "sex": "Kobieta",
+            "activity": "1.4 - 2 treningi w tygodniu", "target": "Redukcja masy",
+            "type_body": "Mezomorfik", "kcal": 2000.0}})"));
+    start();
+    const std::string day = archive("Anna") + "/2025-3-7";
+    ASSERT_TRUE(file_io::make_folders(day));
+    ASSERT_TRUE(write_meal_map(day + "/saved_dictionary_4.pk2",
+                               {{"Kasza", "0;Kasza;80;b.d;1.0;0.1;1.0;1.0"}, {"Ryż", "2;Ryż;70;10.0;1.0;0.2;1.0;1.0"}}));
+    when_shown<CalendarDishOpen>([&](CalendarDishOpen& window) {
+        EXPECT_EQ(window.get_title(),
+                  "Varnolo    •   •   Tłuszcz 30 %    •   Białko 15 %    •   "
+                  "Węglowodany 55 %    •   Błonnik 0.01 % ");
+        window.client_combo.set_active(1);
+        EXPECT_EQ(window.client, "Anna");
+        EXPECT_EQ(window.get_title(),
+                  "Anna   •    kobieta   •   34 lat   •   168 cm   •   61.5 kg   •   "
+                  "1.4 - 2 treningi w tygodniu   •   redukcja masy   •   2000.0 kcal   •   •   "
+                  "Tłuszcz 30 %    •   Białko 14.99 %    •   Węglowodany 55 %    •   Błonnik 0.01 % ");
+        select(*window.calendar, 2025, 3, 7);
+        double_click(*window.calendar);
+        EXPECT_EQ(view_cells(window),
+                  (std::vector<std::string>{
+                      "0:0=Kolacja: ", "1:0=  Kasza", "1:2=Gram: 80", "1:4=Kcal: b.d",
+                      "1:6=Białko: 1.0", "1:8=Tłuszcz: 0.1", "1:10=Węgl-any: 1.0",
+                      "1:12=Błonnik: 1.0", "4:0=  Ryż", "4:2=Gram: 70", "4:4=Kcal: 10.0",
+                      "4:6=Białko: 1.0", "4:8=Tłuszcz: 0.2", "4:10=Węgl-any: 1.0",
+                      "4:12=Błonnik: 1.0", "7:0=Razem: ", "8:2=Gram: 150.0", "8:4=Kcal: 10.0",
+                      "8:6=Białko: 2.0", "8:8=Tłuszcz: 0.3", "8:10=Węgl-any: 2.0",
+                      "8:12=Błonnik: 2.0"}));
+        // Another client empties the view and keeps the lists; the calendar starts anew.
+        window.client_combo.set_active(0);
+        EXPECT_TRUE(view_cells(window).empty());
+        EXPECT_EQ(window.dish_email[4], (std::vector<std::string>{"Kasza", "80", "Ryż", "70"}));
+        EXPECT_EQ(window.date, "na dzień: 2025/3/7");
+        EXPECT_NE(window.selected_date(), (plan_archive::Date{2025, 3, 7}));
+        window.client_combo.set_active(1);
+        select(*window.calendar, 2025, 3, 7);
+        double_click(*window.calendar);
+        EXPECT_EQ(view_cells(window).size(), 22u);
+        // Deleting a day that has no folder changes nothing.
+        window.calendar->select_day(8);
+        button_labelled(window, "Usuń Jadłospis")->clicked();
+        EXPECT_FALSE(window.hbox_dish.get_children().empty());
+        window.calendar->select_day(7);
+        button_labelled(window, "Usuń Jadłospis")->clicked();
+        EXPECT_TRUE(window.hbox_dish.get_children().empty());
+        EXPECT_FALSE(window.calendar->get_day_is_marked(7));
+        EXPECT_EQ(window.dish_email[4], (std::vector<std::string>{"Kasza", "80", "Ryż", "70"}));
+        button_labelled(window, "Anuluj")->clicked();
+    });
+    w().widget_broker_open(nullptr);
+    EXPECT_FALSE(file_io::is_folder(day));
+    EXPECT_TRUE(file_io::is_folder(archive("Anna")));
+    // The open window's Anuluj leaves an empty plan.
+    EXPECT_EQ(shown_lines(0), std::vector<std::string>{});
+    EXPECT_TRUE(w().get_sensitive());
+}
+
+}  // namespace

@@ -8,7 +8,6 @@
 #include <random>
 
 #ifdef _WIN32
-std::string windows_appdata_folder();
 std::string windows_executable_path();
 #endif
 
@@ -31,12 +30,18 @@ std::string executable_folder()
 
 }  // namespace
 
+std::string environment_text(const char* name)
+{
+    const gchar* value = g_getenv(name);
+    return value ? value : "";
+}
+
 Platform Platform::from_system()
 {
     Platform p;
 #ifdef _WIN32
     p.os = OperatingSystem::Windows;
-    p.appdata = windows_appdata_folder();
+    p.appdata = environment_text("APPDATA");
 #else
     p.os = OperatingSystem::Linux;
 #endif

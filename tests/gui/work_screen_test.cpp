@@ -179,6 +179,33 @@ TEST_F(WorkScreenTest, SortTogglesPrintTheirChangesAndKeepOneOn)
                                                       "Ser <twardy> & co"}));
 }
 
+// A clicked row stays selected until the list is filled again; then no row
+// is, whichever order comes, and the pending product stays.
+TEST_F(WorkScreenTest, ARefillOfTheListLeavesNoRowSelected)
+{
+    start();
+    new_plan();
+    for (int toggle : {1, 0}) {
+        SCOPED_TRACE(toggle);
+        Gtk::ListBoxRow* row = s().listbox.get_row_at_index(1);  // Chleb żytni in table order
+        ASSERT_NE(row, nullptr);
+        s().listbox.select_row(*row);
+        g_signal_emit_by_name(s().listbox.gobj(), "row-activated", row->gobj());
+        pump();
+        ASSERT_EQ(s().listbox.get_selected_row(), row);
+        ASSERT_TRUE(w().temporary_produkt_name);
+        EXPECT_EQ(*w().temporary_produkt_name, "Chleb żytni");
+
+        s().sort_buttons[toggle].set_active(true);
+        pump();
+        EXPECT_EQ(s().listbox.get_selected_row(), nullptr);
+        s().sort_buttons[toggle].set_active(false);  // back to table order
+        pump();
+        EXPECT_EQ(s().listbox.get_selected_row(), nullptr);
+        EXPECT_EQ(*w().temporary_produkt_name, "Chleb żytni");
+    }
+}
+
 TEST_F(WorkScreenTest, AForeignMealFileIsDrawnByPositionAsFarAsTheGridGoes)
 {
     start();

@@ -137,11 +137,10 @@ void ListBoxWindow::on_value_changed_line(int meal, int line)
 
 void ListBoxWindow::CalculateValueEntry(int meal, int mass_new, int line_source)
 {
-    // A change queued by another meal's spin button before a page switch
-    // leaves the open meal alone.
-    if (page_notebook != meal)
-        return;
-    auto paths = open_meal_paths();
+    // The change belongs to the meal whose spin button made it, also when
+    // another page is open by now: its own files are rescaled, the open
+    // page's are not.
+    auto paths = meal_paths(tempdir, client, meal);
     if (!paths)
         return;
     const std::size_t position = static_cast<std::size_t>(line_source / 2);
@@ -154,19 +153,24 @@ void ListBoxWindow::CalculateValueEntry(int meal, int mass_new, int line_source)
     auto map = read_meal_map(paths->meal_file);
     if (!map || position >= map->size())
         return;
-    dishes2 = std::move(*map);
-    auto record = parse_meal_record(dishes2[position].second);
+    auto record = parse_meal_record((*map)[position].second);
     if (!record)
         return;
     const std::optional<double> stored = parse_decimal(record->mass);
+    if (!stored)
+        return;
     const auto values = rescale_line_values(base, mass_new);
     MealRecord rescaled{line_source,    record->name, format_whole(mass_new), values[0],
                         values[1],      values[2],    values[3],              values[4]};
-    dishes2[position].second = format_meal_record(rescaled);
-    if (stored && *stored == mass_new)
+    (*map)[position].second = format_meal_record(rescaled);
+    if (*stored == mass_new)
         return;
     // A failed write leaves the file and the line as they were.
-    write_meal_map(paths->meal_file, dishes2);
+    write_meal_map(paths->meal_file, *map);
+    if (page_notebook == meal)
+        dishes2 = std::move(*map);
+    // The redraw works on the page open when it fires; meal M's own page
+    // shows the change at its next full redraw.
     Glib::signal_timeout().connect(
         sigc::bind_return(
             sigc::bind(sigc::mem_fun(*this, &ListBoxWindow::prepare_entry2), line_source), false),

@@ -109,21 +109,37 @@ TEST_F(MealEditing, DeletingTheLastLineOfTheDayHidesTheTotals)
     EXPECT_EQ(w().temporary_total_total_print, "0;0;0;0;0;0");
 }
 
-TEST_F(MealEditing, ARescaleQueuedOnAnotherPageLeavesTheOpenMealAlone)
+// A mass typed into a line of one meal and a click on another meal's tab
+// before the rescale runs: the typed meal gets the mass, the open one stays.
+TEST_F(MealEditing, AMassTypedBeforeATabSwitchReachesItsOwnMeal)
 {
     start_with_three_lines();
     s().notebook.set_current_page(1);
     pick("Banan");
     add();
+    const MealMap open_meal = meal(0), open_nominal = meal(0, "pk1"), nominal = meal(1, "pk1");
+    line_spin(1, 0).set_value(300);
     s().notebook.set_current_page(0);
     pump();
-    w().on_value_changed_line(1, 0);  // as a spin button of meal 1 would, late
+    // Banan 89 kcal, 1.1, 0.3, 22.8 and 2.6 g per 100 g, times 3.
+    EXPECT_EQ(meal(1), (MealMap{{"Banan", "0;Banan;300;267.0;3.3;0.9;68.4;7.8"}}));
+    EXPECT_EQ(meal(1, "pk1"), nominal);
+    EXPECT_EQ(meal(0), open_meal);
+    EXPECT_EQ(meal(0, "pk1"), open_nominal);
+    // The redraw 100 ms later draws the open meal's own line 0.
+    bool waited = false;
+    Glib::signal_timeout().connect_once([&] { waited = true; }, 150);
+    EXPECT_TRUE(pump_until([&] { return waited; }));
+    pump();
+    EXPECT_EQ(shown_lines(0)[0].rfind("Jabłko|Gram: 150|", 0), 0u);
+    EXPECT_EQ(meal(0), open_meal);
+
     s().notebook.set_current_page(1);
     pump();
-    s().notebook.set_current_page(0);
-    w().CalculateValueEntry(1, 300, 0);
-    pump();
-    EXPECT_EQ(meal(0)[0].second, "0;Jabłko;150;78.0;0.4;0.3;20.7;3.6");
+    EXPECT_EQ(shown_lines(1), std::vector<std::string>{
+        "Banan|Gram: 300|Kcal: 267.0|Białko: 3.3|Tłuszcz: 0.9|Węgl-any: 68.4|Błonnik: 7.8"});
+    EXPECT_EQ(line_spin(1, 0).get_value_as_int(), 300);
+    EXPECT_EQ(meal(1)[0].second, "0;Banan;300;267.0;3.3;0.9;68.4;7.8");
 }
 
 TEST_F(MealEditing, ClientsKeepTheirOwnPlansAndTitles)

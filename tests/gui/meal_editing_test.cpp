@@ -203,6 +203,54 @@ TEST_F(MealEditing, ClientsKeepTheirOwnPlansAndTitles)
     EXPECT_EQ(shown_lines(0).size(), 1u);
 }
 
+// A store from elsewhere with odd records: every client whose record is a map
+// is listed, and a number given as text or as number serves the target row.
+TEST_F(MealEditing, OddClientRecordsHideNoClient)
+{
+    write_clients(R"({"Anna": {"name": "Anna", "age": 34, "kcal": "2000", "bialko": 20},
+        "Zepsuty": "not a record",
+        "Ewa": {"name": "Ewa", "kcal": 1800.0, "tluszcz": null}})");
+    start();
+    new_plan();
+    std::vector<std::string> listed;
+    for (int i = 0;; ++i) {
+        s().client_combo.set_active(i);
+        if (s().client_combo.get_active_row_number() != i)
+            break;
+        listed.push_back(s().client_combo.get_active_text());
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"Varnolo", "Anna", "Ewa"}));
+    s().client_combo.set_active(1);
+    pump();
+    EXPECT_EQ(w().client, "Anna");
+    pick("Chleb żytni");
+    add();
+    // 259 kcal of 2000 (12.95 lies just below the half as a double); 8.5 g of
+    // the 100 g that 20 % gives.
+    EXPECT_EQ(total_row_text(s().grid_exp).rfind(" Anna ||Kcal :    12.9   %|Białko :    8.5   %|", 0), 0u)
+        << total_row_text(s().grid_exp);
+}
+
+// A record whose field 1 is not a line number is drawn by its position and
+// summed like any other.
+TEST_F(MealEditing, ARecordWithAnOddLineNumberIsDrawnAndSummed)
+{
+    start();
+    new_plan();
+    file_io::write_file_atomically(folder() + "/saved_dictionary_1.pk2",
+                                   R"({"Jabłko": "x;Jabłko;100;52.0;0.3;0.2;13.8;2.4",
+                                       "Banan": "2.5;Banan;100;89.0;1.1;0.3;22.8;2.6"})");
+    s().notebook.set_current_page(1);
+    pump();
+    auto lines = shown_lines(1);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Jabłko|Gram: 100|Kcal: 52.0|Białko: 0.3|Tłuszcz: 0.2|Węgl-any: 13.8|Błonnik: 2.4");
+    EXPECT_EQ(lines[1].rfind("Banan|Gram: 100|", 0), 0u);
+    EXPECT_EQ(total_row_text(s().grid_total),
+              "Śniadanie 2|200.0|Kcal :    141.0 |Białko :    1.4 |Tłuszcz :    0.5 |Węgl-any :    36.6 |"
+              "Błonnik :    5.0 ");
+}
+
 TEST_F(MealEditing, AClientNameThatCannotBeAFolderNeverBecomesCurrent)
 {
     write_clients(R"({"../x": {"name": "../x", "age": "1", "increase": "1", "mass": "1",

@@ -22,6 +22,35 @@ Pango::AttrList tabular_figures()
     return list;
 }
 
+// The widest value each of the six value labels is laid out for: grams up to
+// 9999, kcal up to 9999.9, the others three digits and one decimal. Figures
+// are tabular, so no other value of as many digits is wider.
+constexpr std::array<const char*, 6> kWidestValues = {"9999",  "9999.9", "100.0",
+                                                      "100.0", "100.0",  "100.0"};
+
+int markup_width(Gtk::Widget& widget, const std::string& markup)
+{
+    Glib::RefPtr<Pango::Layout> layout = widget.create_pango_layout("");
+    layout->set_markup(markup);
+    int width = 0, height = 0;
+    layout->get_pixel_size(width, height);
+    return width;
+}
+
+std::array<int, 6> value_label_widths(Gtk::Label& label, const dictionary::Section& program)
+{
+    std::array<int, 6> widths{};
+    // A gap of two blanks, and never less than a few pixels.
+    const int gap = std::max(8, markup_width(label, "  "));
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        widths[i] = markup_width(label, "<span font_features=\"tnum=1,lnum=1\">" +
+                                            Glib::Markup::escape_text(
+                                                program[i == 0 ? "Gram" : kNutrientKeys[i - 1]]) +
+                                            ": <big><b>" + kWidestValues[i] + "</b></big></span>") +
+                    gap;
+    return widths;
+}
+
 }  // namespace
 
 MealLine::MealLine(int meal, int line, const std::string& trash_icon)
@@ -87,6 +116,11 @@ void ListBoxWindow::touch_entry_element(int line, const MealRecord& record)
             sigc::mem_fun(*this, &ListBoxWindow::on_value_changed_line), meal, line));
         slot->button_trash.signal_clicked().connect(
             sigc::bind(sigc::mem_fun(*this, &ListBoxWindow::clicked_button_trash), line));
+        // Wide values keep a gap before the next cell.
+        if (!screen->value_label_widths)
+            screen->value_label_widths = value_label_widths(slot->labels[1], program);
+        for (std::size_t i = 0; i < 6; ++i)
+            slot->labels[i + 1].set_size_request((*screen->value_label_widths)[i], -1);
     }
     MealLine& widgets = *slot;
 

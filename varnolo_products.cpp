@@ -30,7 +30,8 @@ void ListBoxWindow::fill_list(const std::vector<std::string>& names)
         s.listbox.append(*s.rows.back());
         s.rows.back()->show_all();
     }
-    s.listbox.unselect_all();
+    if (s.listbox.get_selected_row())
+        s.listbox.unselect_all();
 }
 
 bool ListBoxWindow::selected_sorted(std::optional<SortKey> kind)

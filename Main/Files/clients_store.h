@@ -51,8 +51,8 @@ public:
     // The record of the name, or nullptr (also when it is not a map).
     const ClientRecord* find(const std::string& name) const;
     // A stored name keeps its place; a new name goes to the end. A record that
-    // is not an object with texts and a numeric `kcal` is refused (false), so
-    // that the store never holds what it could not read back.
+    // is not an object with texts and a numeric `kcal` is refused (false): this
+    // program writes records of those types only, whatever it read.
     bool set(const std::string& name, ClientRecord record);
     // The others keep their order; false when the name was not stored.
     bool remove(const std::string& name);

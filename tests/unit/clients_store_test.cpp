@@ -165,7 +165,7 @@ struct FileCase {
 class ClientsStoreRead : public ClientsStoreLocale,
                          public ::testing::WithParamInterface<FileCase> {};
 
-TEST_P(ClientsStoreRead, ReadsOnlyAMapOfRecordsWithTheirTypes)
+TEST_P(ClientsStoreRead, ReadsAMapWhateverItsRecordsHold)
 {
     TempFolder home;
     const std::string path = home / "saved_dictionary_clients.pk0";

@@ -1,5 +1,6 @@
 // The client selector and the client switch.
 #include "Main/ExternalFile/file_io.h"
+#include "Main/Widget/combo_fit.h"
 #include "varnolo.h"
 #include "varnolo_screen.h"
 
@@ -18,6 +19,7 @@ bool ListBoxWindow::create_combo_client()
     if (readable)
         for (const std::string& name : data_client->names())
             s.client_combo.append(name);
+    fit_to_widest_row(s.client_combo);
     s.client_combo.set_active(readable ? client_id.value_or(0) : 0);
     s.box_combo_client.pack_start(s.client_combo, Gtk::PACK_EXPAND_WIDGET, 0);
     grid.attach(s.box_combo_client, 0, 42, 1, 1);
@@ -30,12 +32,42 @@ void ListBoxWindow::rebuild_client_selector()
     if (!screen)
         return;
     WorkScreen& s = *screen;
-    grid.remove(s.box_combo_client);
-    s.box_combo_client.remove(s.client_combo);
-    // Emptying the list must not run a switch to no client.
-    s.client_changed.disconnect();
-    s.client_combo.remove_all();
-    create_combo_client();
+    std::optional<ClientsStore> store = read_clients_store(clients_store_path(home_user));
+    const bool readable = store.has_value();
+    if (store)
+        data_client = std::move(store);
+    std::vector<std::string> wanted{std::string(kDefaultClientName)};
+    if (readable)
+        for (std::string& name : data_client->names())
+            wanted.push_back(std::move(name));
+
+    // A combo box keeps a menu item for each row, so only the rows that differ are changed;
+    // the list then reads as one built anew.
+    std::vector<std::string> shown;
+    for (const auto& row : s.client_combo.get_model()->children()) {
+        Glib::ustring text;
+        row.get_value(0, text);
+        shown.push_back(text);
+    }
+    std::size_t head = 0;
+    while (head < shown.size() && head < wanted.size() && shown[head] == wanted[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < shown.size() - head && tail < wanted.size() - head &&
+           shown[shown.size() - 1 - tail] == wanted[wanted.size() - 1 - tail])
+        ++tail;
+    s.client_changed.block();
+    for (std::size_t i = shown.size() - tail; i > head; --i)
+        s.client_combo.remove_text(static_cast<int>(i - 1));
+    for (std::size_t i = head; i < wanted.size() - tail; ++i)
+        s.client_combo.insert(static_cast<int>(i), wanted[i]);
+    if (shown != wanted)
+        fit_to_widest_row(s.client_combo);
+    s.client_combo.set_active(readable ? client_id.value_or(0) : 0);
+    s.client_changed.unblock();
+    // As when the selector is built anew, the entry it selects runs the client switch.
+    if (s.client_combo.get_active_row_number() >= 0)
+        on_client_combo_changed();
 }
 
 void ListBoxWindow::on_client_combo_changed()

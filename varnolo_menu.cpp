@@ -1,5 +1,9 @@
 // The menu bar and the launchers behind its items.
+#include <iostream>
+
 #include "Main/Widget/win_About.h"
+#include "Main/Widget/win_Calculator.h"
+#include "Main/Widget/win_MacroComponents.h"
 #include "varnolo.h"
 
 namespace {
@@ -57,8 +61,6 @@ bool ListBoxWindow::create_menu()
 bool ListBoxWindow::widget_broker_open(Gtk::Widget*) { return true; }
 bool ListBoxWindow::widget_broker_save(Gtk::Widget*) { return true; }
 bool ListBoxWindow::widget_broker_save_as(Gtk::Widget*) { return true; }
-bool ListBoxWindow::widget_calculator_kcal(Gtk::Widget*) { return true; }
-bool ListBoxWindow::widget_macrocomponents(Gtk::Widget*) { return true; }
 bool ListBoxWindow::widget_options(Gtk::Widget*) { return true; }
 
 void ListBoxWindow::run_secondary(const std::function<void()>& entry)
@@ -69,6 +71,20 @@ void ListBoxWindow::run_secondary(const std::function<void()>& entry)
     } restore{*this};
     set_sensitive(false);
     entry();
+}
+
+bool ListBoxWindow::widget_calculator_kcal(Gtk::Widget*)
+{
+    run_secondary([this] { CalculatorCalories::running(this, config, platform, std::cerr); });
+    rebuild_client_selector();
+    return true;
+}
+
+bool ListBoxWindow::widget_macrocomponents(Gtk::Widget*)
+{
+    run_secondary([this] { MacroComponents::running(this, config, platform, std::cerr); });
+    rebuild_client_selector();
+    return true;
 }
 
 bool ListBoxWindow::widget_about(Gtk::Widget*)

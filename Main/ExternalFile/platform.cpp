@@ -1,5 +1,7 @@
 #include "Main/ExternalFile/platform.h"
 
+#include "Main/ExternalFile/smtp_transport.h"
+
 #include <gio/gio.h>
 #include <glib.h>
 
@@ -57,5 +59,6 @@ Platform Platform::from_system()
         // A browser that cannot be started leaves the program as it is.
         g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
     };
+    p.mail = std::make_shared<SmtpsTransport>();
     return p;
 }

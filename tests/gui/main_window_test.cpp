@@ -1,5 +1,6 @@
 #include <glib/gstdio.h>
 
+#include "Main/Widget/win_Calculator.h"
 #include "gui_support.h"
 #include "varnolo.h"
 
@@ -68,9 +69,16 @@ TEST_F(MainWindow, MenuBarInTheDisplayLanguage)
         EXPECT_EQ(labels(window.MenuOptions), c.options);
         EXPECT_EQ(labels(window.MenuAbout), c.info);
         EXPECT_NE(out.str().find(std::string("Wybrano język: ") + c.lang + "\n"), std::string::npos);
+        // The calculator greys the window while it is open.
+        bool grey = false;
+        when_shown<CalculatorCalories>([&](CalculatorCalories& calc) {
+            grey = !window.is_sensitive();
+            calc.close();
+        });
+        item_labelled(window, c.tools[0])->activate();
+        EXPECT_TRUE(grey);
         // Launchers whose windows do not exist yet leave the window as it is.
-        for (const char* label : {c.tools[0].c_str(), c.options[0].c_str()})
-            item_labelled(window, label)->activate();
+        item_labelled(window, c.options[0])->activate();
         EXPECT_TRUE(window.is_sensitive());
     }
 }

@@ -22,6 +22,35 @@ Pango::AttrList tabular_figures()
     return list;
 }
 
+// The widest value each of the six value labels is laid out for: grams up to
+// 9999, kcal up to 9999.9, the others three digits and one decimal. Figures
+// are tabular, so no other value of as many digits is wider.
+constexpr std::array<const char*, 6> kWidestValues = {"9999",  "9999.9", "100.0",
+                                                      "100.0", "100.0",  "100.0"};
+
+int markup_width(Gtk::Widget& widget, const std::string& markup)
+{
+    Glib::RefPtr<Pango::Layout> layout = widget.create_pango_layout("");
+    layout->set_markup(markup);
+    int width = 0, height = 0;
+    layout->get_pixel_size(width, height);
+    return width;
+}
+
+std::array<int, 6> value_label_widths(Gtk::Label& label, const dictionary::Section& program)
+{
+    std::array<int, 6> widths{};
+    // A gap of two blanks, and never less than a few pixels.
+    const int gap = std::max(8, markup_width(label, "  "));
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        widths[i] = markup_width(label, "<span font_features=\"tnum=1,lnum=1\">" +
+                                            Glib::Markup::escape_text(
+                                                program[i == 0 ? "Gram" : kNutrientKeys[i - 1]]) +
+                                            ": <big><b>" + kWidestValues[i] + "</b></big></span>") +
+                    gap;
+    return widths;
+}
+
 }  // namespace
 
 MealLine::MealLine(int meal, int line, const std::string& trash_icon)
@@ -87,6 +116,11 @@ void ListBoxWindow::touch_entry_element(int line, const MealRecord& record)
             sigc::mem_fun(*this, &ListBoxWindow::on_value_changed_line), meal, line));
         slot->button_trash.signal_clicked().connect(
             sigc::bind(sigc::mem_fun(*this, &ListBoxWindow::clicked_button_trash), line));
+        // Wide values keep a gap before the next cell.
+        if (!screen->value_label_widths)
+            screen->value_label_widths = value_label_widths(slot->labels[1], program);
+        for (std::size_t i = 0; i < 6; ++i)
+            slot->labels[i + 1].set_size_request((*screen->value_label_widths)[i], -1);
     }
     MealLine& widgets = *slot;
 
@@ -137,11 +171,10 @@ void ListBoxWindow::on_value_changed_line(int meal, int line)
 
 void ListBoxWindow::CalculateValueEntry(int meal, int mass_new, int line_source)
 {
-    // A change queued by another meal's spin button before a page switch
-    // leaves the open meal alone.
-    if (page_notebook != meal)
-        return;
-    auto paths = open_meal_paths();
+    // The change belongs to the meal whose spin button made it, also when
+    // another page is open by now: its own files are rescaled, the open
+    // page's are not.
+    auto paths = meal_paths(tempdir, client, meal);
     if (!paths)
         return;
     const std::size_t position = static_cast<std::size_t>(line_source / 2);
@@ -154,19 +187,24 @@ void ListBoxWindow::CalculateValueEntry(int meal, int mass_new, int line_source)
     auto map = read_meal_map(paths->meal_file);
     if (!map || position >= map->size())
         return;
-    dishes2 = std::move(*map);
-    auto record = parse_meal_record(dishes2[position].second);
+    auto record = parse_meal_record((*map)[position].second);
     if (!record)
         return;
     const std::optional<double> stored = parse_decimal(record->mass);
+    if (!stored)
+        return;
     const auto values = rescale_line_values(base, mass_new);
     MealRecord rescaled{line_source,    record->name, format_whole(mass_new), values[0],
                         values[1],      values[2],    values[3],              values[4]};
-    dishes2[position].second = format_meal_record(rescaled);
-    if (stored && *stored == mass_new)
+    (*map)[position].second = format_meal_record(rescaled);
+    if (*stored == mass_new)
         return;
     // A failed write leaves the file and the line as they were.
-    write_meal_map(paths->meal_file, dishes2);
+    write_meal_map(paths->meal_file, *map);
+    if (page_notebook == meal)
+        dishes2 = std::move(*map);
+    // The redraw works on the page open when it fires; meal M's own page
+    // shows the change at its next full redraw.
     Glib::signal_timeout().connect(
         sigc::bind_return(
             sigc::bind(sigc::mem_fun(*this, &ListBoxWindow::prepare_entry2), line_source), false),

@@ -12,7 +12,8 @@ std::size_t index_of(SortKey key) { return static_cast<std::size_t>(toggle_user_
 }  // namespace
 
 // Rows are reused: a refill relabels the rows it keeps, so only the rows
-// that come or go cost widget work.
+// that come or go cost widget work. A refill shows fresh rows, so no row
+// stays selected: a kept selection would mark another product.
 void ListBoxWindow::fill_list(const std::vector<std::string>& names)
 {
     WorkScreen& s = *screen;
@@ -29,6 +30,8 @@ void ListBoxWindow::fill_list(const std::vector<std::string>& names)
         s.listbox.append(*s.rows.back());
         s.rows.back()->show_all();
     }
+    if (s.listbox.get_selected_row())
+        s.listbox.unselect_all();
 }
 
 bool ListBoxWindow::selected_sorted(std::optional<SortKey> kind)

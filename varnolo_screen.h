@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,9 @@ struct WorkScreen {
     TotalRow grid_total, grid_tt, grid_exp;
     Glib::RefPtr<Gtk::CssProvider> target_colours;
     std::string target_css;
+    // The least width of a meal line's grams and five value labels: their
+    // widest texts in the display language, and a gap after them.
+    std::optional<std::array<int, 6>> value_label_widths;
     sigc::connection rows_sync;
 
     // Client selector.

@@ -1,6 +1,10 @@
 #include "Main/ExternalFile/config_store.h"
 
 #include <glib.h>
+#include <glib/gstdio.h>
+
+#include <charconv>
+#include <string_view>
 
 // The header holds the templates' bodies only where this is defined.
 #define SI_IMPLEMENTATION
@@ -24,6 +28,37 @@ bool has_keys_outside_sections(const CSimpleIniA& ini)
     return ini.GetAllKeys("", keys) && !keys.empty();
 }
 
+// "[Settings" without its "]": the reader would run the name on into the
+// following lines, so such a file is rejected.
+bool has_open_section_line(std::string_view text)
+{
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t stop = text.find_first_of("\r\n", start);
+        std::string_view line = text.substr(start, stop - start);
+        std::size_t first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos && line[first] == '[' &&
+            line.find(']', first) == std::string_view::npos)
+            return true;
+        if (stop == std::string_view::npos)
+            break;
+        start = stop + 1;
+    }
+    return false;
+}
+
+// The first of `<path>.unreadable`, `<path>.unreadable-2`, … that is free.
+std::string rejected_backup_path(const std::string& path)
+{
+    std::string candidate = path + ".unreadable";
+    for (int n = 2; g_file_test(candidate.c_str(), G_FILE_TEST_EXISTS); ++n) {
+        char digits[16];
+        auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        candidate = path + ".unreadable-" + std::string(digits, end);
+    }
+    return candidate;
+}
+
 template <class Names>
 Names in_load_order(Names names)
 {
@@ -40,10 +75,13 @@ ConfigStore::ConfigStore(std::string conf_file) : conf_file_(std::move(conf_file
         return;
     auto loaded = make_ini();
     bool valid = g_utf8_validate(text->data(), static_cast<gssize>(text->size()), nullptr) &&
+                 !has_open_section_line(*text) &&
                  loaded->LoadData(text->data(), text->size()) >= 0 &&
                  !has_keys_outside_sections(*loaded);
     if (valid)
         ini_ = std::move(loaded);
+    else
+        rejected_ = true;
 }
 
 ConfigStore::~ConfigStore() = default;
@@ -98,7 +136,8 @@ std::string ConfigStore::serialise() const
         CSimpleIniA::TNamesDepend keys;
         ini_->GetAllKeys(section.pItem, keys);
         for (const auto& key : in_load_order(keys)) {
-            gchar* lower = g_utf8_strdown(key.pItem, -1);
+            // Folded as the reader compares keys, ASCII only: "Ł" and "ł" stay two keys.
+            gchar* lower = g_ascii_strdown(key.pItem, -1);
             text += lower;
             g_free(lower);
             text += " = ";
@@ -110,10 +149,19 @@ std::string ConfigStore::serialise() const
     return text;
 }
 
-bool ConfigStore::write() const
+bool ConfigStore::write()
 {
     gchar* folder = g_path_get_dirname(conf_file_.c_str());
     bool made = file_io::make_folders(folder);
     g_free(folder);
-    return made && file_io::write_file_atomically(conf_file_, serialise());
+    if (!made)
+        return false;
+    // A file the reader rejected may be the user's own work: it is kept
+    // beside the new one, and nothing is written when it cannot be.
+    if (rejected_ && g_file_test(conf_file_.c_str(), G_FILE_TEST_EXISTS)) {
+        if (g_rename(conf_file_.c_str(), rejected_backup_path(conf_file_).c_str()) != 0)
+            return false;
+    }
+    rejected_ = false;
+    return file_io::write_file_atomically(conf_file_, serialise());
 }

@@ -16,7 +16,8 @@ public:
     using Keys = std::vector<std::pair<std::string, std::string>>;
 
     // Reads the settings file; a missing file, or one that is not a valid
-    // INI text, gives an empty settings object.
+    // INI text (not UTF-8, a key before any section, a section line without
+    // its "]"), gives an empty settings object.
     explicit ConfigStore(std::string conf_file);
     ~ConfigStore();
 
@@ -34,12 +35,16 @@ public:
     // The file text: each section in brackets, its keys as "key = value" in
     // lower case, then an empty line.
     std::string serialise() const;
-    // Writes the whole object, creating the file's folder when missing.
-    bool write() const;
+    // Writes the whole object, creating the file's folder when missing. A file
+    // that was there but rejected at load is first moved aside to
+    // `<conf_file>.unreadable` (numbered when taken); false, and nothing
+    // written, when that fails.
+    bool write();
 
     struct Ini;
 
 private:
     std::string conf_file_;
     std::unique_ptr<Ini> ini_;
+    bool rejected_ = false;  // the file was there but the reader rejected it
 };

@@ -10,7 +10,6 @@
 #include <random>
 
 #ifdef _WIN32
-std::string windows_appdata_folder();
 std::string windows_executable_path();
 #endif
 
@@ -33,12 +32,18 @@ std::string executable_folder()
 
 }  // namespace
 
+std::string environment_text(const char* name)
+{
+    const gchar* value = g_getenv(name);
+    return value ? value : "";
+}
+
 Platform Platform::from_system()
 {
     Platform p;
 #ifdef _WIN32
     p.os = OperatingSystem::Windows;
-    p.appdata = windows_appdata_folder();
+    p.appdata = environment_text("APPDATA");
 #else
     p.os = OperatingSystem::Linux;
 #endif

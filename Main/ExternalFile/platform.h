@@ -29,3 +29,8 @@ struct Platform {
     // standard output and a seeded random source.
     static Platform from_system();
 };
+
+// The value of an environment variable as UTF-8 (on Windows GLib reads the
+// wide environment and converts it, where getenv gives the ANSI code page);
+// empty when it is not set.
+std::string environment_text(const char* name);

@@ -1,13 +1,7 @@
-// Built on Windows only: the two facts the program asks of Windows itself.
+// Built on Windows only: what the program asks of Windows itself.
 #include <windows.h>
 
 #include <string>
-
-std::string windows_appdata_folder()
-{
-    const char* appdata = std::getenv("APPDATA");
-    return appdata ? appdata : "";
-}
 
 std::string windows_executable_path()
 {

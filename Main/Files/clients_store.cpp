@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "Main/ExternalFile/file_io.h"
 #include "Main/Files/text_format.h"
@@ -62,14 +63,15 @@ std::vector<std::string> ClientsStore::names() const
     std::vector<std::string> names;
     names.reserve(content_.size());
     for (const auto& [name, record] : content_.items())
-        names.push_back(name);
+        if (record.is_object())
+            names.push_back(name);
     return names;
 }
 
 const ClientRecord* ClientsStore::find(const std::string& name) const
 {
     auto it = content_.find(name);
-    return it == content_.end() ? nullptr : &*it;
+    return it == content_.end() || !it->is_object() ? nullptr : &*it;
 }
 
 bool ClientsStore::set(const std::string& name, ClientRecord record)
@@ -90,12 +92,27 @@ std::optional<ClientsStore> read_clients_store(const std::string& path)
     auto text = file_io::read_file(path);
     if (!text)
         return std::nullopt;
-    auto content = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (content.is_discarded() || !content.is_object())
+    // Nesting beyond the limit makes the whole file unreadable, so that no
+    // later copy or write of it recurses that deep.
+    bool too_deep = false;
+    auto depth_check = [&too_deep](int depth, nlohmann::ordered_json::parse_event_t event,
+                                   nlohmann::ordered_json&) {
+        using Event = nlohmann::ordered_json::parse_event_t;
+        if ((event == Event::object_start || event == Event::array_start) &&
+            depth >= kClientsStoreMaxDepth)
+            too_deep = true;
+        return !too_deep;
+    };
+    nlohmann::ordered_json content;
+    try {
+        content = nlohmann::ordered_json::parse(*text, depth_check, /*allow_exceptions=*/false);
+    } catch (const std::exception&) {
         return std::nullopt;
-    for (const auto& [name, record] : content.items())
-        if (!record_types_right(record))
-            return std::nullopt;
+    }
+    if (too_deep || content.is_discarded() || !content.is_object())
+        return std::nullopt;
+    // Records are kept as they are, odd ones too: the readers take what they
+    // can use, and a write gives back what it could not.
     ClientsStore store;
     store.content_ = std::move(content);
     return store;
@@ -134,6 +151,46 @@ StoreUpdate update_clients_store(const std::string& path,
     return write_clients_store(path, store) ? StoreUpdate::Written : StoreUpdate::Failed;
 }
 
+std::optional<double> client_number(const ClientRecord& record, const std::string& key)
+{
+    if (!record.is_object())
+        return std::nullopt;
+    auto it = record.find(key);
+    if (it == record.end())
+        return std::nullopt;
+    if (it->is_number()) {
+        const double value = it->get<double>();
+        return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    }
+    if (it->is_string())
+        return parse_decimal(it->get_ref<const std::string&>());
+    return std::nullopt;
+}
+
+std::optional<std::string> client_number_text(const ClientRecord& record, const std::string& key)
+{
+    if (!record.is_object())
+        return std::nullopt;
+    auto it = record.find(key);
+    if (it == record.end())
+        return std::nullopt;
+    if (it->is_string())
+        return it->get<std::string>();
+    char buffer[32];
+    std::to_chars_result written{};
+    if (it->is_number_unsigned())
+        written = std::to_chars(buffer, buffer + sizeof buffer, it->get<std::uint64_t>());
+    else if (it->is_number_integer())
+        written = std::to_chars(buffer, buffer + sizeof buffer, it->get<std::int64_t>());
+    else if (it->is_number_float() && std::isfinite(it->get<double>()))
+        written = std::to_chars(buffer, buffer + sizeof buffer, it->get<double>());
+    else
+        return std::nullopt;
+    if (written.ec != std::errc())
+        return std::nullopt;
+    return std::string(buffer, written.ptr);
+}
+
 namespace {
 
 constexpr const char* kBullet = "\u2022";
@@ -163,11 +220,9 @@ std::string kcal_text(double value)
 
 std::string share_text(const ClientRecord* record, const char* key, const char* fallback)
 {
-    if (record) {
-        auto it = record->find(key);
-        if (it != record->end() && it->is_string())
-            return it->get<std::string>();
-    }
+    if (record)
+        if (auto text = client_number_text(*record, key))
+            return *text;
     return fallback;
 }
 
@@ -199,9 +254,10 @@ std::optional<std::string> client_title(const std::string& client, const Clients
     if (client == kDefaultClientName)
         return default_client_title(program);
     const ClientRecord* record = store.find(client);
-    if (!record || !record->is_object())
+    if (!record)
         return std::nullopt;
 
+    // A word of another type counts as missing.
     auto text = [&](const char* key) -> std::optional<std::string> {
         auto it = record->find(key);
         if (it == record->end() || !it->is_string())
@@ -209,18 +265,15 @@ std::optional<std::string> client_title(const std::string& client, const Clients
         return it->get<std::string>();
     };
     auto sex = text("sex");
-    auto age = text("age");
-    auto height = text("increase");
-    auto mass = text("mass");
+    auto age = client_number_text(*record, "age");
+    auto height = client_number_text(*record, "increase");
+    auto mass = client_number_text(*record, "mass");
     auto activity = text("activity");
     auto target = text("target");
-    auto kcal = record->find("kcal");
-    if (!sex || !age || !height || !mass || !activity || !target || kcal == record->end() ||
-        !kcal->is_number())
+    auto kcal = client_number(*record, "kcal");
+    if (!sex || !age || !height || !mass || !activity || !target || !kcal)
         return std::nullopt;
-    const double energy = kcal->get<double>();
-    if (!std::isfinite(energy))
-        return std::nullopt;
+    const double energy = *kcal;
 
     const std::string separator = std::string("   ") + kBullet + "   ";
     return client + "   " + kBullet + "    " + lower_case(*sex) + separator + *age + " " +

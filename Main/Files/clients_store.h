@@ -27,17 +27,32 @@ std::optional<std::string> client_folder(const std::string& parent, const std::s
 std::string clients_store_path(const std::string& home);
 
 // One client's data: an object whose values are texts, except `kcal`, a number.
+// A store written elsewhere may hold other types; readers take them through
+// client_number and client_number_text, and a key of another type is missing.
 using ClientRecord = nlohmann::ordered_json;
+
+// Deepest nesting a store file may have: the map of clients, a record, and
+// 8 levels of lists or maps inside a record. A deeper file is unreadable.
+inline constexpr int kClientsStoreMaxDepth = 10;
+
+// The record's value as a finite number: a number, or a text that reads as one
+// (parse_decimal, "1800.5"). Nothing when missing, of another type, or not finite.
+std::optional<double> client_number(const ClientRecord& record, const std::string& key);
+// A number text of the record (age, increase, mass, a share) as it is shown: a
+// text as stored, a finite number in its shortest form ("34", "62.5"). Nothing
+// when missing or of another type.
+std::optional<std::string> client_number_text(const ClientRecord& record, const std::string& key);
 
 class ClientsStore {
 public:
-    // The names in creation order.
+    // The names whose record is a map, in creation order. A record that is
+    // not a map is left out here, but stays in the content and in every write.
     std::vector<std::string> names() const;
-    // The record of the name, or nullptr.
+    // The record of the name, or nullptr (also when it is not a map).
     const ClientRecord* find(const std::string& name) const;
     // A stored name keeps its place; a new name goes to the end. A record that
-    // is not an object with texts and a numeric `kcal` is refused (false), so
-    // that the store never holds what it could not read back.
+    // is not an object with texts and a numeric `kcal` is refused (false): this
+    // program writes records of those types only, whatever it read.
     bool set(const std::string& name, ClientRecord record);
     // The others keep their order; false when the name was not stored.
     bool remove(const std::string& name);
@@ -49,8 +64,9 @@ private:
     nlohmann::ordered_json content_ = nlohmann::ordered_json::object();
 };
 
-// Nothing when the file is missing, does not parse, or holds wrong types;
-// the caller treats that as an empty store and never writes it unasked.
+// Nothing when the file is missing, does not parse, is not a map, or nests deeper
+// than kClientsStoreMaxDepth; the caller treats that as an empty store and never
+// writes it unasked. Each record is read as it stands, whatever its types.
 std::optional<ClientsStore> read_clients_store(const std::string& path);
 // Replaces the file atomically; false when it could not be written.
 bool write_clients_store(const std::string& path, const ClientsStore& store);

@@ -89,7 +89,7 @@ DataLanguage choose_language_de_DE()
             {"Uwaga", "- Programmhinweis -"},
         }},
         {"option_message_1", Section{
-            {"Komunikat_0", "\nHinweis: Starten Sie das Programm neu, damit die Änderungen wirksam werden.\n"},
+            {"Komunikat_1", "\nHinweis: Starten Sie das Programm neu, damit die Änderungen wirksam werden.\n"},
             {"Uwaga", "- Programmhinweis -"},
         }},
         {"kalkulator", Section{

@@ -89,7 +89,7 @@ DataLanguage choose_language_en_GB()
             {"Uwaga", "- Program notice -"},
         }},
         {"option_message_1", Section{
-            {"Komunikat_0", "\nNote: Restart the program for the changes to take effect.\n"},
+            {"Komunikat_1", "\nNote: Restart the program for the changes to take effect.\n"},
             {"Uwaga", "- Program notice -"},
         }},
         {"kalkulator", Section{

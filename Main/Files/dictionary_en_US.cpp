@@ -89,7 +89,7 @@ DataLanguage choose_language_en_US()
             {"Uwaga", "- Program notice -"},
         }},
         {"option_message_1", Section{
-            {"Komunikat_0", "\nNote: \n\nFor the changes to take effect, restart the program.\n"},
+            {"Komunikat_1", "\nNote: \n\nFor the changes to take effect, restart the program.\n"},
             {"Uwaga", "- Program notice -"},
         }},
         {"kalkulator", Section{

@@ -89,7 +89,7 @@ DataLanguage choose_language_es_ES()
             {"Uwaga", "- Aviso del programa -"},
         }},
         {"option_message_1", Section{
-            {"Komunikat_0", "\nNota: reinicia el programa para que se apliquen los cambios.\n"},
+            {"Komunikat_1", "\nNota: reinicia el programa para que se apliquen los cambios.\n"},
             {"Uwaga", "- Aviso del programa -"},
         }},
         {"kalkulator", Section{

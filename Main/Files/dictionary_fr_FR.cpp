@@ -89,7 +89,7 @@ DataLanguage choose_language_fr_FR()
             {"Uwaga", "- Message du programme -"},
         }},
         {"option_message_1", Section{
-            {"Komunikat_0", "\nRemarque : redémarrez le programme pour appliquer les modifications.\n"},
+            {"Komunikat_1", "\nRemarque : redémarrez le programme pour appliquer les modifications.\n"},
             {"Uwaga", "- Message du programme -"},
         }},
         {"kalkulator", Section{

@@ -89,7 +89,7 @@ DataLanguage choose_language_it_IT()
             {"Uwaga", "- Avviso del programma -"},
         }},
         {"option_message_1", Section{
-            {"Komunikat_0", "\nNota: riavvia il programma per applicare le modifiche.\n"},
+            {"Komunikat_1", "\nNota: riavvia il programma per applicare le modifiche.\n"},
             {"Uwaga", "- Avviso del programma -"},
         }},
         {"kalkulator", Section{

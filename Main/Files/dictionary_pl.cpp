@@ -89,7 +89,7 @@ DataLanguage choose_language_pl()
             {"Uwaga", "- Uwaga do programu -"},
         }},
         {"option_message_1", Section{
-            {"Komunikat_0", "\nUwaga: \n\nŻeby zmiany zostały uwzględnione uruchom ponownie program.\n"},
+            {"Komunikat_1", "\nUwaga: \n\nŻeby zmiany zostały uwzględnione uruchom ponownie program.\n"},
             {"Uwaga", "- Uwaga do programu -"},
         }},
         {"kalkulator", Section{

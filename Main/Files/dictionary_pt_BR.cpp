@@ -89,7 +89,7 @@ DataLanguage choose_language_pt_BR()
             {"Uwaga", "- Aviso do programa -"},
         }},
         {"option_message_1", Section{
-            {"Komunikat_0", "\nAviso: reinicie o programa para que as alterações tenham efeito.\n"},
+            {"Komunikat_1", "\nAviso: reinicie o programa para que as alterações tenham efeito.\n"},
             {"Uwaga", "- Aviso do programa -"},
         }},
         {"kalkulator", Section{

@@ -49,12 +49,13 @@ std::optional<MealRecord> parse_meal_record(std::string_view text)
     if (!at)
         return std::nullopt;
     const std::string_view number = text.substr(0, at->first);
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
     MealRecord record;
+    // Drawing and sums go by position, so a record from elsewhere whose field 1
+    // is not a line number is still a record.
     auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), record.line);
-    if (error != std::errc() || end != number.data() + number.size())
-        return std::nullopt;
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos ||
+        error != std::errc() || end != number.data() + number.size())
+        record.line = kNoLineNumber;
     record.name = std::string(text.substr(at->first + 1, at->last_six[0] - at->first - 1));
     std::string* fields[6] = {&record.mass,    &record.kcal,  &record.bialko,
                               &record.tluszcz, &record.wegle, &record.blonnik};

@@ -13,6 +13,9 @@
 // ---------------------------------------------------------------------------------------------
 // Meal records
 
+// Field 1 of a record that is not a whole number.
+inline constexpr int kNoLineNumber = -1;
+
 // One meal line: field 1 as a number, the other seven fields as their stored texts.
 struct MealRecord {
     int line = 0;
@@ -24,8 +27,10 @@ struct MealRecord {
 
 // Reads a record: field 1 is the text before the first ";", fields 3 to 8 the texts after the
 // last six ";", the name everything between (it may hold ";"). Nothing when the text has fewer
-// than seven ";" or field 1 is not a whole number (one or more ASCII digits, no sign or blanks,
-// at most INT_MAX; leading zeros are read: "07" is 7). Fields 3 to 8 are not checked.
+// than seven ";". Field 1 is read as a whole number (one or more ASCII digits, no sign or
+// blanks, at most INT_MAX; leading zeros are read: "07" is 7); any other field 1 gives
+// kNoLineNumber, and the record is drawn and summed by its position all the same (only a
+// delete, which goes by field 1, does not find it). Fields 3 to 8 are not checked.
 std::optional<MealRecord> parse_meal_record(std::string_view text);
 
 // The eight fields joined by ";"; field 1 in decimal without leading zeros.

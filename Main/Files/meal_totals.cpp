@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+
+#include "Main/Files/clients_store.h"
 
 double round_one_decimal(double value)
 {
@@ -94,22 +97,16 @@ namespace {
 // A record value as a number: a JSON number, or a text that reads as one.
 std::optional<double> record_number(const nlohmann::ordered_json& record, const char* key)
 {
-    auto it = record.find(key);
-    if (it == record.end())
-        return std::nullopt;
-    if (it->is_number()) {
-        double value = it->get<double>();
-        if (std::isfinite(value))
-            return value;
-        return std::nullopt;
-    }
-    if (it->is_string())
-        return parse_decimal(it->get_ref<const std::string&>());
-    return std::nullopt;
+    return client_number(record, key);
 }
+
+const TargetCell kNoValue{"b.d", TargetBand::none};
 
 TargetCell percent_cell(double percent)
 {
+    // A day sum that overflowed, or a target too small to divide by.
+    if (!std::isfinite(percent))
+        return kNoValue;
     const double p = round_one_decimal(percent);
     TargetBand band = TargetBand::none;
     // 105.0 itself lies between the on-target and the over band and stays unmarked.
@@ -137,6 +134,8 @@ TargetCell macro_cell(double grams, double energy_target, const nlohmann::ordere
 
 TargetCell fibre_cell(double grams, const nlohmann::ordered_json& record)
 {
+    if (!std::isfinite(grams))
+        return kNoValue;
     const double g = round_one_decimal(grams);
     const double f = record_number(record, "blonnik").value_or(25.0);
     TargetBand band = TargetBand::none;
@@ -163,7 +162,12 @@ std::optional<TargetRow> target_row(std::string_view day_transfer,
     if (!energy_target || *energy_target == 0)
         return std::nullopt;
     const double t = *energy_target;
-    auto value = [&](std::size_t i) { return parse_decimal((*day)[i]).value_or(0.0); };
+    // A day sum shown as "b.d" has no share to show either.
+    auto value = [&](std::size_t i) {
+        const std::string& text = (*day)[i];
+        return text == "b.d" ? std::numeric_limits<double>::quiet_NaN()
+                             : parse_decimal(text).value_or(0.0);
+    };
 
     TargetRow row;
     row.energy = percent_cell(100 * value(1) / t);

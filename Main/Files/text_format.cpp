@@ -143,6 +143,9 @@ std::optional<double> parse_decimal(std::string_view text)
 
 std::string format_one_decimal(double value)
 {
+    // A result that overflowed, or a 0 / 0, has no value to show.
+    if (!std::isfinite(value))
+        return "b.d";
     char buffer[400];
     auto [end, error] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);

@@ -25,5 +25,6 @@ std::optional<double> parse_decimal(std::string_view text);
 
 // The value rounded to one decimal (to_chars fixed 1: the exact double, ties to even) and
 // written with a point and one digit: "78.0", "0.4", "20.7". A result that would read "-0.0"
-// is written "0.0". The value must be finite.
+// is written "0.0". A value that is not finite (an overflowed product or sum) is written
+// "b.d", as a value that cannot be computed.
 std::string format_one_decimal(double value);

@@ -12,7 +12,7 @@ namespace {
 const std::vector<Glib::ustring> kCredits = {
     "Autor / Author:",
     "Varnolo authors",
-    "E-mail: maintainers@users.noreply.c-seed-90aa6689.example",
+    "E-mail: contact@varnolo.example",
     AboutBoxWindow::kWebsite,
     "",
     "Icons and flags: drawn for Varnolo by its authors",

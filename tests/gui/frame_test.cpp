@@ -171,6 +171,28 @@ TEST_F(Frame, EachNoticeShowsItsSectionInTheDisplayLanguage)
     }
 }
 
+// The restart notice, against the texts the users are promised.
+TEST_F(Frame, RestartNoticeShowsItsBody)
+{
+    struct Case {
+        const char* lang;
+        const char* heading;
+        const char* body;
+    } cases[] = {
+        {"Polish", "- Uwaga do programu -",
+         "\nUwaga: \n\nŻeby zmiany zostały uwzględnione uruchom ponownie program.\n"},
+        {"English (US)", "- Program notice -",
+         "\nNote: \n\nFor the changes to take effect, restart the program.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        use_language(c.lang);
+        ConfigStore config(settings_path());
+        expect_notice([&] { win_Message_Options_0::runing(nullptr, config, out); }, c.heading,
+                      c.body, false);
+    }
+}
+
 TEST_F(Frame, NoticeTextIsNeverMarkupOrAFormat)
 {
     MessageDialogWindow notice("<b>%s %n</b>", "50% & <i>");
@@ -209,6 +231,9 @@ TEST_F(Frame, AboutBoxShowsTheLicenceOfItsLanguageAndOpensLinksOnce)
             EXPECT_EQ(about.get_comments(), info["info"]);
             EXPECT_EQ(about.get_website_label(), "Varnolo");
             EXPECT_EQ(about.get_authors().size(), 13u);
+            // A plain address on the program's own site.
+            EXPECT_EQ(about.get_authors().at(2), "E-mail: contact@varnolo.example");
+            EXPECT_EQ(about.get_website(), "https://varnolo.example/");
             ASSERT_TRUE(about.get_logo());
             EXPECT_LE(std::max(about.get_logo()->get_width(), about.get_logo()->get_height()), 96);
             gboolean handled = FALSE;

@@ -159,6 +159,10 @@ TEST_F(MainWindow, StartUpMendsWhatTheSettingsFileLacks)
         {"rejected file counts as empty", "size_x = 3\n[Settings]\nlang = Español\n", "Polish",
          false, 1600, 900, 1600, 900,
          "[Settings]\nsize_x = 1600\nsize_y = 900\ntheme = Light\nlang = Polish\n\n"},
+        {"section line without its bracket is rejected",
+         "[Settings\nsize_x = 1700\nsize_y = 950\ntheme = Dark\nlang = Deutsch\n", "Polish", false,
+         1600, 900, 1600, 900,
+         "[Settings]\nsize_x = 1600\nsize_y = 900\ntheme = Light\nlang = Polish\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +181,11 @@ TEST_F(MainWindow, StartUpMendsWhatTheSettingsFileLacks)
         EXPECT_EQ(settings_text(), c.file_after ? c.file_after : c.file);
         EXPECT_FALSE(window.path_file.empty());
     }
+    // Each rejected file is kept beside the one that replaced it.
+    EXPECT_EQ(file_io::read_file(settings_path() + ".unreadable"),
+              "size_x = 3\n[Settings]\nlang = Español\n");
+    EXPECT_EQ(file_io::read_file(settings_path() + ".unreadable-2"),
+              "[Settings\nsize_x = 1700\nsize_y = 950\ntheme = Dark\nlang = Deutsch\n");
 }
 
 TEST_F(MainWindow, ChangeThemeFollowsTheSettingEachTime)

@@ -109,21 +109,37 @@ TEST_F(MealEditing, DeletingTheLastLineOfTheDayHidesTheTotals)
     EXPECT_EQ(w().temporary_total_total_print, "0;0;0;0;0;0");
 }
 
-TEST_F(MealEditing, ARescaleQueuedOnAnotherPageLeavesTheOpenMealAlone)
+// A mass typed into a line of one meal and a click on another meal's tab
+// before the rescale runs: the typed meal gets the mass, the open one stays.
+TEST_F(MealEditing, AMassTypedBeforeATabSwitchReachesItsOwnMeal)
 {
     start_with_three_lines();
     s().notebook.set_current_page(1);
     pick("Banan");
     add();
+    const MealMap open_meal = meal(0), open_nominal = meal(0, "pk1"), nominal = meal(1, "pk1");
+    line_spin(1, 0).set_value(300);
     s().notebook.set_current_page(0);
     pump();
-    w().on_value_changed_line(1, 0);  // as a spin button of meal 1 would, late
+    // Banan 89 kcal, 1.1, 0.3, 22.8 and 2.6 g per 100 g, times 3.
+    EXPECT_EQ(meal(1), (MealMap{{"Banan", "0;Banan;300;267.0;3.3;0.9;68.4;7.8"}}));
+    EXPECT_EQ(meal(1, "pk1"), nominal);
+    EXPECT_EQ(meal(0), open_meal);
+    EXPECT_EQ(meal(0, "pk1"), open_nominal);
+    // The redraw 100 ms later draws the open meal's own line 0.
+    bool waited = false;
+    Glib::signal_timeout().connect_once([&] { waited = true; }, 150);
+    EXPECT_TRUE(pump_until([&] { return waited; }));
+    pump();
+    EXPECT_EQ(shown_lines(0)[0].rfind("Jabłko|Gram: 150|", 0), 0u);
+    EXPECT_EQ(meal(0), open_meal);
+
     s().notebook.set_current_page(1);
     pump();
-    s().notebook.set_current_page(0);
-    w().CalculateValueEntry(1, 300, 0);
-    pump();
-    EXPECT_EQ(meal(0)[0].second, "0;Jabłko;150;78.0;0.4;0.3;20.7;3.6");
+    EXPECT_EQ(shown_lines(1), std::vector<std::string>{
+        "Banan|Gram: 300|Kcal: 267.0|Białko: 3.3|Tłuszcz: 0.9|Węgl-any: 68.4|Błonnik: 7.8"});
+    EXPECT_EQ(line_spin(1, 0).get_value_as_int(), 300);
+    EXPECT_EQ(meal(1)[0].second, "0;Banan;300;267.0;3.3;0.9;68.4;7.8");
 }
 
 TEST_F(MealEditing, ClientsKeepTheirOwnPlansAndTitles)
@@ -185,6 +201,54 @@ TEST_F(MealEditing, ClientsKeepTheirOwnPlansAndTitles)
     add();
     EXPECT_EQ(total_row_text(s().grid_exp), "<hidden>");
     EXPECT_EQ(shown_lines(0).size(), 1u);
+}
+
+// A store from elsewhere with odd records: every client whose record is a map
+// is listed, and a number given as text or as number serves the target row.
+TEST_F(MealEditing, OddClientRecordsHideNoClient)
+{
+    write_clients(R"({"Anna": {"name": "Anna", "age": 34, "kcal": "2000", "bialko": 20},
+        "Zepsuty": "not a record",
+        "Ewa": {"name": "Ewa", "kcal": 1800.0, "tluszcz": null}})");
+    start();
+    new_plan();
+    std::vector<std::string> listed;
+    for (int i = 0;; ++i) {
+        s().client_combo.set_active(i);
+        if (s().client_combo.get_active_row_number() != i)
+            break;
+        listed.push_back(s().client_combo.get_active_text());
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"Varnolo", "Anna", "Ewa"}));
+    s().client_combo.set_active(1);
+    pump();
+    EXPECT_EQ(w().client, "Anna");
+    pick("Chleb żytni");
+    add();
+    // 259 kcal of 2000 (12.95 lies just below the half as a double); 8.5 g of
+    // the 100 g that 20 % gives.
+    EXPECT_EQ(total_row_text(s().grid_exp).rfind(" Anna ||Kcal :    12.9   %|Białko :    8.5   %|", 0), 0u)
+        << total_row_text(s().grid_exp);
+}
+
+// A record whose field 1 is not a line number is drawn by its position and
+// summed like any other.
+TEST_F(MealEditing, ARecordWithAnOddLineNumberIsDrawnAndSummed)
+{
+    start();
+    new_plan();
+    file_io::write_file_atomically(folder() + "/saved_dictionary_1.pk2",
+                                   R"({"Jabłko": "x;Jabłko;100;52.0;0.3;0.2;13.8;2.4",
+                                       "Banan": "2.5;Banan;100;89.0;1.1;0.3;22.8;2.6"})");
+    s().notebook.set_current_page(1);
+    pump();
+    auto lines = shown_lines(1);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Jabłko|Gram: 100|Kcal: 52.0|Białko: 0.3|Tłuszcz: 0.2|Węgl-any: 13.8|Błonnik: 2.4");
+    EXPECT_EQ(lines[1].rfind("Banan|Gram: 100|", 0), 0u);
+    EXPECT_EQ(total_row_text(s().grid_total),
+              "Śniadanie 2|200.0|Kcal :    141.0 |Białko :    1.4 |Tłuszcz :    0.5 |Węgl-any :    36.6 |"
+              "Błonnik :    5.0 ");
 }
 
 TEST_F(MealEditing, AClientNameThatCannotBeAFolderNeverBecomesCurrent)

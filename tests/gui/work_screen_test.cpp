@@ -179,6 +179,33 @@ TEST_F(WorkScreenTest, SortTogglesPrintTheirChangesAndKeepOneOn)
                                                       "Ser <twardy> & co"}));
 }
 
+// A clicked row stays selected until the list is filled again; then no row
+// is, whichever order comes, and the pending product stays.
+TEST_F(WorkScreenTest, ARefillOfTheListLeavesNoRowSelected)
+{
+    start();
+    new_plan();
+    for (int toggle : {1, 0}) {
+        SCOPED_TRACE(toggle);
+        Gtk::ListBoxRow* row = s().listbox.get_row_at_index(1);  // Chleb żytni in table order
+        ASSERT_NE(row, nullptr);
+        s().listbox.select_row(*row);
+        g_signal_emit_by_name(s().listbox.gobj(), "row-activated", row->gobj());
+        pump();
+        ASSERT_EQ(s().listbox.get_selected_row(), row);
+        ASSERT_TRUE(w().temporary_produkt_name);
+        EXPECT_EQ(*w().temporary_produkt_name, "Chleb żytni");
+
+        s().sort_buttons[toggle].set_active(true);
+        pump();
+        EXPECT_EQ(s().listbox.get_selected_row(), nullptr);
+        s().sort_buttons[toggle].set_active(false);  // back to table order
+        pump();
+        EXPECT_EQ(s().listbox.get_selected_row(), nullptr);
+        EXPECT_EQ(*w().temporary_produkt_name, "Chleb żytni");
+    }
+}
+
 TEST_F(WorkScreenTest, AForeignMealFileIsDrawnByPositionAsFarAsTheGridGoes)
 {
     start();
@@ -197,6 +224,45 @@ TEST_F(WorkScreenTest, AForeignMealFileIsDrawnByPositionAsFarAsTheGridGoes)
     EXPECT_EQ(lines.front().substr(0, 3), "P0|");
     EXPECT_EQ(lines.back().substr(0, 4), "P50|");
     EXPECT_NE(s().grid_dish[1].get_child_at(0, 101), nullptr);
+}
+
+// At the widest values a line can hold, every value label is wider than its
+// text, so a gap stays before the next cell, in a short and a long language.
+TEST_F(WorkScreenTest, WideValuesKeepAGapAfterEveryCell)
+{
+    for (const char* lang : {"Polish", "Deutsch"}) {
+        SCOPED_TRACE(lang);
+        write_settings(std::string("[Settings]\nsize_x = 1600\nsize_y = 900\ntheme = Light\nlang = ") +
+                       lang + "\n");
+        program_ = std::make_unique<ProgramFolder>(kTable);
+        file_io::write_file_atomically(program_->path() + "/Main/Data_Product/product_de_DE.csv", kTable);
+        Platform p = platform();
+        p.program_dir = program_->path();
+        config_ = std::make_unique<ConfigStore>(settings_path());
+        window_ = std::make_unique<ListBoxWindow>(*config_, p);
+        window_->show_all();
+        pump();
+        new_plan();
+        file_io::write_file_atomically(
+            folder() + "/saved_dictionary_1.pk2",
+            R"({"Szeroki": "0;Szeroki;9999;9999.9;100.0;100.0;100.0;100.0"})");
+        s().notebook.set_current_page(1);
+        pump();
+        auto* row = static_cast<Gtk::Box*>(s().grid_dish[1].get_child_at(0, 0));
+        ASSERT_NE(row, nullptr);
+        std::vector<Gtk::Label*> labels;
+        for (Gtk::Widget* child : row->get_children())
+            if (auto* label = dynamic_cast<Gtk::Label*>(child))
+                labels.push_back(label);
+        ASSERT_EQ(labels.size(), 7u);
+        EXPECT_TRUE(pump_until([&] { return labels[6]->get_allocated_width() > 1; }));
+        for (std::size_t i = 1; i < labels.size(); ++i) {
+            int text_width = 0, text_height = 0;
+            labels[i]->get_layout()->get_pixel_size(text_width, text_height);
+            EXPECT_GE(labels[i]->get_allocated_width() - text_width, 6) << labels[i]->get_text();
+        }
+        window_.reset();
+    }
 }
 
 TEST_F(WorkScreenTest, AStoredMassTheSpinButtonCannotHoldIsRescaledToWhatItShows)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -164,7 +165,7 @@ struct FileCase {
 class ClientsStoreRead : public ClientsStoreLocale,
                          public ::testing::WithParamInterface<FileCase> {};
 
-TEST_P(ClientsStoreRead, ReadsOnlyAMapOfRecordsWithTheirTypes)
+TEST_P(ClientsStoreRead, ReadsAMapWhateverItsRecordsHold)
 {
     TempFolder home;
     const std::string path = home / "saved_dictionary_clients.pk0";
@@ -190,11 +191,15 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"cut short", R"({"Adam": {"name": "Ad)", false},
         FileCase{"top level a list", R"([{"name": "Adam"}])", false},
         FileCase{"top level a text", R"("Adam")", false},
-        FileCase{"record not a map", R"({"Adam": "Adam"})", false},
-        FileCase{"kcal as text", R"({"Adam": {"kcal": "2000"}})", false},
+        // Odd records are read as they stand; their readers take what they can.
+        FileCase{"record not a map", R"({"Adam": "Adam"})", true},
+        FileCase{"kcal as text", R"({"Adam": {"kcal": "2000"}})", true},
+        // The serialiser reads no number beyond the range of double.
         FileCase{"kcal overflowing", R"({"Adam": {"kcal": 1e400}})", false},
-        FileCase{"age as number", R"({"Adam": {"age": 30}})", false},
-        FileCase{"share as null", R"({"Adam": {"bialko": null}})", false},
+        FileCase{"age as number", R"({"Adam": {"age": 30}})", true},
+        FileCase{"share as null", R"({"Adam": {"bialko": null}})", true},
+        FileCase{"8 levels inside a record", R"({"Adam": {"x": [[[[[[[[]]]]]]]]}})", true},
+        FileCase{"9 levels inside a record", R"({"Adam": {"x": [[[[[[[[[]]]]]]]]]}})", false},
         FileCase{"not UTF-8", "{\"Ad\xc3\x28m\": {}}", false}),
     [](const auto& info) {
         std::string name;
@@ -202,6 +207,72 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
+
+// A store from elsewhere: each record is read for itself, every client whose
+// record is a map is listed, and a write gives back what was not understood.
+TEST_F(ClientsStoreFile, OddRecordsHideNoClientAndSurviveAWrite)
+{
+    TempFolder home;
+    const std::string path = home / "saved_dictionary_clients.pk0";
+    const Json odd = Json::parse(R"({"Adam": {"name": "Adam", "age": 30, "kcal": "1800.5"},
+        "Lista": [1, 2], "Ewa": {"name": "Ewa", "kcal": 2000.0, "bialko": null, "extra": {"a": [1]}},
+        "Nic": null})");
+    ASSERT_TRUE(file_io::write_file_atomically(path, odd.dump()));
+    auto store = read_clients_store(path);
+    ASSERT_TRUE(store.has_value());
+    EXPECT_EQ(store->names(), (Names{"Adam", "Ewa"}));
+    EXPECT_EQ(store->find("Lista"), nullptr);
+    EXPECT_EQ(store->find("Nic"), nullptr);
+    ASSERT_NE(store->find("Adam"), nullptr);
+    EXPECT_EQ(client_number(*store->find("Adam"), "kcal"), 1800.5);
+    EXPECT_EQ(client_number(*store->find("Adam"), "age"), 30.0);
+    EXPECT_EQ(client_number_text(*store->find("Adam"), "age"), "30");
+    EXPECT_EQ(client_number(*store->find("Ewa"), "bialko"), std::nullopt);
+    EXPECT_EQ(client_number_text(*store->find("Ewa"), "bialko"), std::nullopt);
+
+    EXPECT_EQ(update_clients_store(path, [](ClientsStore& s) { return s.set("Bartek", record("Bartek", 1700)); }),
+              StoreUpdate::Written);
+    Json expected = odd;
+    expected["Bartek"] = record("Bartek", 1700);
+    EXPECT_EQ(Json::parse(file_io::read_file(path).value()), expected);
+    EXPECT_FALSE(file_io::is_regular_file(path + ".unreadable"));
+}
+
+// Values that read as numbers: a finite number or a text of one; nothing else.
+TEST_F(ClientsStoreFile, ClientNumbersAreFiniteNumbersOrNumericTexts)
+{
+    Json r = Json::parse(R"({"a": 2000, "b": 1600.5, "c": "62.5", "d": "62,5", "e": "b.d",
+        "f": true, "g": [1], "i": "1e400", "j": -0.5})");
+    r["h"] = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(client_number(r, "a"), 2000.0);
+    EXPECT_EQ(client_number(r, "b"), 1600.5);
+    EXPECT_EQ(client_number(r, "c"), 62.5);
+    for (const char* key : {"d", "e", "f", "g", "h", "i", "missing"})
+        EXPECT_EQ(client_number(r, key), std::nullopt) << key;
+    EXPECT_EQ(client_number(r, "j"), -0.5);
+    EXPECT_EQ(client_number_text(r, "a"), "2000");
+    EXPECT_EQ(client_number_text(r, "b"), "1600.5");
+    EXPECT_EQ(client_number_text(r, "d"), "62,5");  // a text is shown as stored
+    for (const char* key : {"f", "g", "h", "missing"})
+        EXPECT_EQ(client_number_text(r, key), std::nullopt) << key;
+    EXPECT_EQ(client_number(Json("x"), "a"), std::nullopt);
+}
+
+// A store nested far deeper than any record needs is unreadable as a whole,
+// and a change keeps it aside instead of rewriting it.
+TEST_F(ClientsStoreFile, DeeplyNestedStoreIsUnreadableAndKept)
+{
+    TempFolder home;
+    const std::string path = home / "saved_dictionary_clients.pk0";
+    const std::string deep = R"({"Adam": {"name": "Adam", "x": )" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}}";
+    ASSERT_TRUE(file_io::write_file_atomically(path, deep));
+    EXPECT_FALSE(read_clients_store(path).has_value());
+    EXPECT_EQ(update_clients_store(path, [](ClientsStore& s) { return s.set("Ewa", record("Ewa", 1500)); }),
+              StoreUpdate::Written);
+    EXPECT_EQ(file_io::read_file(path + ".unreadable").value(), deep);
+    EXPECT_EQ(read_clients_store(path)->names(), Names{"Ewa"});
+}
 
 // ---------------------------------------------------------------------------------------------
 // Window titles
@@ -283,6 +354,33 @@ TEST_F(ClientsStoreTitle, NoneWithoutRecordOrAnyOfItsSevenKeys)
     without_body_type.erase("type_body");
     ASSERT_TRUE(store.set("Adam", without_body_type));
     EXPECT_TRUE(client_title("Adam", store, polish).has_value());
+}
+
+// A record from elsewhere: a number serves where a number text is meant and a
+// numeric text where kcal is; a word of another type counts as missing.
+TEST_F(ClientsStoreTitle, NumbersOfEitherTypeServeAndOtherTypesAreMissing)
+{
+    const auto polish = program_section(dictionary::choose_language_pl);
+    TempFolder home;
+    const std::string path = home / "saved_dictionary_clients.pk0";
+    Json odd = titled_record();
+    odd["age"] = 34;
+    odd["mass"] = 62.5;
+    odd["kcal"] = "1600";
+    odd["bialko"] = 20;
+    odd["wegle"] = nullptr;
+    Json wrong_word = titled_record();
+    wrong_word["sex"] = 1;
+    ASSERT_TRUE(file_io::write_file_atomically(
+        path, Json{{"Żaneta", odd}, {"Adam", wrong_word}}.dump()));
+    auto store = read_clients_store(path);
+    ASSERT_TRUE(store.has_value());
+    EXPECT_EQ(client_title("Żaneta", *store, polish),
+              "Żaneta   \u2022    kobieta   \u2022   34 lat   \u2022   170 cm   \u2022   "
+              "62.5 kg   \u2022   1.4 - 2 treningi w tygodniu   \u2022   zachowanie masy"
+              "   \u2022   1600.0 kcal    \u2022   \u2022   Tłuszcz 30 %    \u2022   "
+              "Białko 20 %    \u2022   Węglowodany 55 %    \u2022   Błonnik 25 Gram ");
+    EXPECT_EQ(client_title("Adam", *store, polish), std::nullopt);
 }
 
 }  // namespace

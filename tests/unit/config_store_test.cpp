@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "2000", nullptr},
         LoadCase{"key before any section is rejected", "size_x = 1\n[Settings]\nlang = Deutsch\n",
                  nullptr, nullptr},
+        LoadCase{"section line without its bracket is rejected",
+                 "[Settings\nsize_x = 1700\nlang = Deutsch\n", nullptr, nullptr},
         LoadCase{"not UTF-8 is rejected", "[Settings]\nlang = Fran\xe7" "ais\n", nullptr,
                  nullptr}),
     [](const auto& info) {
@@ -67,6 +69,47 @@ TEST(ConfigStore, WritesEverySectionWholeInOrderWithLowerCaseKeys)
     ASSERT_TRUE(store.write());
     EXPECT_EQ(file_io::read_file(path).value(),
               "[Other]\nkeep = yes\n\n[Settings]\nsize_x = 1800\nextra = 1\nsize_y = 950\n\n");
+}
+
+TEST(ConfigStore, KeysDifferingOnlyOutsideAsciiStayTwoKeys)
+{
+    TempFolder home;
+    const std::string path = home / "varnolo.ini";
+    ASSERT_TRUE(file_io::write_file_atomically(path, "[Other]\nŁódź = A\nłódź = b\nKEY = c\n"));
+    ConfigStore store(path);
+    ASSERT_TRUE(store.write());
+    ConfigStore again(path);
+    EXPECT_EQ(again.get("Other", "Łódź"), "A");
+    EXPECT_EQ(again.get("Other", "łódź"), "b");
+    EXPECT_EQ(again.get("Other", "key"), "c");
+    EXPECT_EQ(file_io::read_file(path).value(), "[Other]\nŁódź = A\nłódź = b\nkey = c\n\n");
+}
+
+// A file the reader rejects is kept beside the one the defaults replace it
+// with, and the next start reads the new file unchanged.
+TEST(ConfigStore, RejectedFileIsKeptAsideBeforeItIsReplaced)
+{
+    TempFolder home;
+    const std::string path = home / "varnolo.ini";
+    const std::string mine = "[Settings\nsize_x = 1700\nsize_y = 950\ntheme = Dark\nlang = Deutsch\n";
+    ASSERT_TRUE(file_io::write_file_atomically(path, mine));
+    ASSERT_TRUE(file_io::write_file_atomically(path + ".unreadable", "older"));
+    {
+        ConfigStore store(path);
+        store.replace_section("Settings", {{"size_x", "1600"}, {"lang", "Polish"}});
+        ASSERT_TRUE(store.write());
+        ASSERT_TRUE(store.write());  // once only
+    }
+    const std::string written = "[Settings]\nsize_x = 1600\nlang = Polish\n\n";
+    EXPECT_EQ(file_io::read_file(path).value(), written);
+    EXPECT_EQ(file_io::read_file(path + ".unreadable").value(), "older");
+    EXPECT_EQ(file_io::read_file(path + ".unreadable-2").value(), mine);
+    EXPECT_FALSE(file_io::is_regular_file(path + ".unreadable-3"));
+
+    ConfigStore next(path);
+    ASSERT_TRUE(next.write());
+    EXPECT_EQ(file_io::read_file(path).value(), written);
+    EXPECT_FALSE(file_io::is_regular_file(path + ".unreadable-3"));
 }
 
 TEST(ConfigStore, ReplacedSectionKeepsItsPlaceAndDropsItsOtherKeys)
@@ -112,6 +155,23 @@ TEST(ConfigStore, SettingsFilePlaceDependsOnTheSystem)
                      .appdata = "/users/ala/AppData/Roaming"};
     EXPECT_EQ(ConfigStore::settings_path(linux_platform), "/home/ala/.local/varnolo/varnolo.ini");
     EXPECT_EQ(ConfigStore::settings_path(windows), "/users/ala/AppData/Roaming/varnolo/varnolo.ini");
+}
+
+// The Windows settings place comes from APPDATA read as UTF-8: a profile
+// folder named with "Ł" still finds its settings file.
+TEST(ConfigStore, SettingsFileFoundInAnAppdataFolderWithAPolishLetter)
+{
+    TempFolder root;
+    const std::string appdata = root / "Łukasz/AppData/Roaming";
+    ASSERT_TRUE(file_io::make_folders(appdata + "/varnolo"));
+    ASSERT_TRUE(file_io::write_file_atomically(appdata + "/varnolo/varnolo.ini",
+                                               "[Settings]\nlang = Deutsch\n"));
+    g_setenv("APPDATA", appdata.c_str(), TRUE);
+    g_unsetenv("VARNOLO_UNSET_FOR_TEST");
+    Platform windows{.os = OperatingSystem::Windows, .appdata = environment_text("APPDATA")};
+    EXPECT_EQ(windows.appdata, appdata);
+    EXPECT_EQ(ConfigStore(ConfigStore::settings_path(windows)).get("Settings", "lang"), "Deutsch");
+    EXPECT_EQ(environment_text("VARNOLO_UNSET_FOR_TEST"), "");
 }
 
 }  // namespace

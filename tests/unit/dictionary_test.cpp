@@ -177,7 +177,7 @@ const SectionShape kSections[] = {
       "Ustaw e-mail, wersja eksperymentalna", "Twój adres e-mail", "Nazwa SMTP", "Port SMTP",
       "Nazwa użytkownika", "Hasło do Poczty", "Wybierz motyw:", "Jasny", "Ciemny", "Anuluj", "OK"}},
     {"option_message_0", 2, 2, true, {"Komunikat_0", "Uwaga"}},
-    {"option_message_1", 2, 2, true, {"Komunikat_0", "Uwaga"}},
+    {"option_message_1", 2, 2, true, {"Komunikat_1", "Uwaga"}},
     {"kalkulator", 32, 34, false,
      {"Kalkulator Kalorii", "Dane użytkowników", "Podaj imię", "Podaj wiek", "Podaj płeć",
       "<sex texts>", "Podaj wzrost", "Podaj aktualną masę", "Podaj rodzaj aktywności",
@@ -436,7 +436,7 @@ struct MessageShape {
 const MessageShape kMessages[] = {
     {"program_message_0", "Komunikat_0", 1, 1},
     {"option_message_0", "Komunikat_0", 3, 1},
-    {"option_message_1", "Komunikat_0", 3, 3},
+    {"option_message_1", "Komunikat_1", 3, 3},
     {"calculator_message_0", "Komunikat_0", 3, 3},
     {"macro_message_0", "Komunikat_0", 3, 3},
     {"macro_message_1", "Komunikat_1", 3, 3},

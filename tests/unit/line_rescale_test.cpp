@@ -52,6 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         RescaleCase{"base of 0 g", NominalBase{"0", {"0.0", "0.0", "0.0", "0.0", "0.0"}}, 100,
                     {"b.d", "b.d", "b.d", "b.d", "b.d"}},
         RescaleCase{"base mass not a number", NominalBase{"b.d", kApple.values}, 100,
+                    {"b.d", "b.d", "b.d", "b.d", "b.d"}},
+        // 99.99 × 2e306 lies beyond the range of double; a tiny base mass makes the factor do so.
+        RescaleCase{"product overflowing", NominalBase{"100", {"2e306", "1.0", "1.0", "1.0", "1.0"}},
+                    9999, {"b.d", "100.0", "100.0", "100.0", "100.0"}},
+        RescaleCase{"factor overflowing", NominalBase{"1e-320", kApple.values}, 9999,
                     {"b.d", "b.d", "b.d", "b.d", "b.d"}}),
     [](const auto& info) {
         std::string name;

@@ -38,6 +38,8 @@ TEST_P(MealRecordParse, ReadsFieldsAndFormatsThemBack)
         EXPECT_EQ(format_meal_record(*record), c.text) << c.label;
 }
 
+const MealRecord odd_line{kNoLineNumber, "A", "1", "2", "3", "4", "5", "6"};
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, MealRecordParse,
     ::testing::Values(
@@ -58,12 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"six separators", "0;Apple;150;78.0;0.4;0.3;20.7", std::nullopt, false},
         RecordCase{"no separator", "Apple", std::nullopt, false},
         RecordCase{"empty", "", std::nullopt, false},
-        RecordCase{"line not a number", "x;A;1;2;3;4;5;6", std::nullopt, false},
-        RecordCase{"line empty", ";A;1;2;3;4;5;6", std::nullopt, false},
-        RecordCase{"line signed", "-2;A;1;2;3;4;5;6", std::nullopt, false},
-        RecordCase{"line blank", " 2;A;1;2;3;4;5;6", std::nullopt, false},
-        RecordCase{"line decimal", "2.0;A;1;2;3;4;5;6", std::nullopt, false},
-        RecordCase{"line too big", "99999999999;A;1;2;3;4;5;6", std::nullopt, false}),
+        // Field 1 that is not a line number: still a record, drawn by its position.
+        RecordCase{"line not a number", "x;A;1;2;3;4;5;6", odd_line, false},
+        RecordCase{"line empty", ";A;1;2;3;4;5;6", odd_line, false},
+        RecordCase{"line signed", "-2;A;1;2;3;4;5;6", odd_line, false},
+        RecordCase{"line blank", " 2;A;1;2;3;4;5;6", odd_line, false},
+        RecordCase{"line decimal", "2.0;A;1;2;3;4;5;6", odd_line, false},
+        RecordCase{"line too big", "99999999999;A;1;2;3;4;5;6", odd_line, false}),
     [](const auto& info) {
         std::string name;
         for (const char* p = info.param.label; *p; ++p)

@@ -76,7 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "100.0;1.0;0.3;2.4;0.0;7.0"},
         SumCase{"anything but a number counts as 0",
                 {{"", "1,5", "2x", "abc", "nan", "inf"}, {"10", "1.0", "1.0", "1.0", "1.0", "1.0"}},
-                "10.0;1.0;1.0;1.0;1.0;1.0"}),
+                "10.0;1.0;1.0;1.0;1.0;1.0"},
+        SumCase{"a sum beyond the range of double",
+                {{"10", "1e308", "1.0", "-1e308", "1.0", "1.0"},
+                 {"10", "1e308", "1.0", "-1e308", "1.0", "1.0"}},
+                "20.0;b.d;2.0;b.d;2.0;2.0"}),
     [](const auto& info) {
         std::string name;
         for (char c : std::string(info.param.name))
@@ -240,6 +244,28 @@ TEST_F(MealTotalsNumbers, NoTargetRowWithoutUsableEnergyTarget)
     ASSERT_TRUE(empty.has_value());
     const TargetCell zero{"0.0", B::none};
     EXPECT_EQ(*empty, (TargetRow{zero, zero, zero, zero, zero}));
+}
+
+// A target too small to divide by, or a day sum shown as "b.d", gives "b.d"
+// in its cell, never "inf" or "nan", and no colour.
+TEST_F(MealTotalsNumbers, TargetCellsThatCannotBeComputedShowNoData)
+{
+    const TargetCell none{"b.d", B::none};
+    auto tiny = target_row("100.0;1900.0;75.0;60.0;275.0;25.0", client_with({}, 1e-320));
+    ASSERT_TRUE(tiny.has_value());
+    EXPECT_EQ(tiny->energy, none);
+    EXPECT_EQ(tiny->protein, none);
+    EXPECT_EQ(tiny->fat, none);
+    EXPECT_EQ(tiny->carbohydrates, none);
+    EXPECT_EQ(tiny->fibre, (TargetCell{"25.0", B::on_target}));
+
+    auto overflowed = target_row("100.0;b.d;75.0;b.d;275.0;b.d", client_with({}));
+    ASSERT_TRUE(overflowed.has_value());
+    EXPECT_EQ(overflowed->energy, none);
+    EXPECT_EQ(overflowed->fat, none);
+    EXPECT_EQ(overflowed->fibre, none);
+    // 75 g of the 75 g that 15 % of 2000 kcal gives.
+    EXPECT_EQ(overflowed->protein, (TargetCell{"100.0", B::on_target}));
 }
 
 TEST(MealTotalsTargetColours, PerBandAndTheme)

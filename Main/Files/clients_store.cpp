@@ -36,28 +36,6 @@ std::string clients_store_path(const std::string& home)
     return result;
 }
 
-namespace {
-
-bool record_types_right(const nlohmann::ordered_json& record)
-{
-    if (!record.is_object())
-        return false;
-    for (const auto& [key, value] : record.items()) {
-        if (key == "kcal") {
-            if (!value.is_number())
-                return false;
-        } else if (key == "name" || key == "age" || key == "increase" || key == "mass" ||
-                   key == "sex" || key == "activity" || key == "target" || key == "type_body" ||
-                   key == "tluszcz" || key == "bialko" || key == "wegle" || key == "blonnik") {
-            if (!value.is_string())
-                return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 std::vector<std::string> ClientsStore::names() const
 {
     std::vector<std::string> names;
@@ -76,7 +54,7 @@ const ClientRecord* ClientsStore::find(const std::string& name) const
 
 bool ClientsStore::set(const std::string& name, ClientRecord record)
 {
-    if (!record_types_right(record))
+    if (!record.is_object())
         return false;
     content_[name] = std::move(record);
     return true;

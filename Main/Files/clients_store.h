@@ -50,9 +50,9 @@ public:
     std::vector<std::string> names() const;
     // The record of the name, or nullptr (also when it is not a map).
     const ClientRecord* find(const std::string& name) const;
-    // A stored name keeps its place; a new name goes to the end. A record that
-    // is not an object with texts and a numeric `kcal` is refused (false): this
-    // program writes records of those types only, whatever it read.
+    // A stored name keeps its place; a new name goes to the end. A record that is
+    // not a map is refused (false). Values of other types than this program writes
+    // are kept as given, so a record read from elsewhere can be changed and saved.
     bool set(const std::string& name, ClientRecord record);
     // The others keep their order; false when the name was not stored.
     bool remove(const std::string& name);

@@ -346,6 +346,29 @@ TEST_F(ClientWindows, SharesSetForAClientShowInTheTitleAndTheTargetRow)
                                             "Błonnik :    2.4   Gram");
 }
 
+TEST_F(ClientWindows, SharesAreSavedForARecordWrittenElsewhereWithOddTypes)
+{
+    // A numeric age and a textual kcal, as another program might store them.
+    write_clients(R"({"Ola": {"name": "Ola", "age": 29, "kcal": "1900"}})");
+    start();
+    new_plan();
+    bool opened = false;
+    when_shown<MacroComponents>([&](MacroComponents& macro) {
+        opened = true;
+        macro.client_combo.set_active(1);
+        type(macro.entry_tluszcz, "30");
+        type(macro.entry_bialko, "20");
+        type(macro.entry_wegle, "50");
+        type(macro.entry_blonnik, "28");
+        macro.button_ok.clicked();
+    });
+    open_menu_item("Ustaw Makroskładniki");
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(w().is_sensitive());
+    expect_store(R"({"Ola":{"name":"Ola","age":29,"kcal":"1900","bialko":"20","tluszcz":"30",)"
+                 R"("wegle":"50","blonnik":"28"}})");
+}
+
 TEST_F(ClientWindows, SharesThatDoNotAddUpAreRefusedAndEmptyEntriesGiveTheDefaults)
 {
     write_clients(R"({"Bob": {"name": "Bob"}, "Anna": {"name": "Anna", "kcal": 1800.0,

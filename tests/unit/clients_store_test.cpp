@@ -73,15 +73,17 @@ TEST(ClientsStoreOrder, NewGoesLastStoredKeepsItsPlaceRemovedClosesTheGap)
     EXPECT_EQ(store.find("Cezary"), nullptr);
 }
 
-TEST(ClientsStoreOrder, RefusesRecordsItCouldNotReadBack)
+TEST(ClientsStoreOrder, RefusesRecordsThatAreNotMapsAndKeepsOddValues)
 {
     ClientsStore store;
     EXPECT_TRUE(store.set("Anna", record("Anna", 1800)));
-    EXPECT_FALSE(store.set("Anna", Json{{"kcal", "1800"}}));
-    EXPECT_FALSE(store.set("Bartek", Json{{"age", 30}}));
-    EXPECT_FALSE(store.set("Cezary", Json::array()));
-    EXPECT_EQ(store.names(), Names{"Anna"});
+    EXPECT_FALSE(store.set("Anna", Json::array()));
+    EXPECT_FALSE(store.set("Cezary", "text"));
+    // A record read from elsewhere, with a numeric age, can be saved again as it is.
+    EXPECT_TRUE(store.set("Bartek", Json{{"age", 30}, {"kcal", "1800"}}));
+    EXPECT_EQ(store.names(), (Names{"Anna", "Bartek"}));
     EXPECT_EQ(*store.find("Anna"), record("Anna", 1800));
+    EXPECT_EQ(store.find("Bartek")->at("age"), 30);
 }
 
 using ClientsStoreFile = ClientsStoreLocale;

@@ -1,5 +1,7 @@
 #include "Main/ExternalFile/platform.h"
 
+#include "Main/ExternalFile/credential_store.h"
+
 #include <gio/gio.h>
 #include <glib.h>
 
@@ -52,5 +54,6 @@ Platform Platform::from_system()
         // A browser that cannot be started leaves the program as it is.
         g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
     };
+    p.credentials = desktop_credential_store();
     return p;
 }

@@ -4,7 +4,10 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
+
+class CredentialStore;
 
 enum class OperatingSystem { Linux, Windows };
 
@@ -19,6 +22,8 @@ struct Platform {
     std::function<unsigned(unsigned n)> random_below;
     // Opens a web address in the user's browser.
     std::function<void(const std::string& uri)> open_uri;
+    // The desktop's store of the mail password; none reads as an unreachable store.
+    std::shared_ptr<CredentialStore> credentials;
 
     // The running machine: its home, temporary folder, the executable's folder,
     // standard output and a seeded random source.

@@ -1,6 +1,8 @@
 // The menu bar and the launchers behind its items.
 #include "Main/Widget/win_About.h"
+#include "Main/Widget/win_Options.h"
 #include "varnolo.h"
+#include "varnolo_screen.h"
 
 namespace {
 
@@ -59,7 +61,6 @@ bool ListBoxWindow::widget_broker_save(Gtk::Widget*) { return true; }
 bool ListBoxWindow::widget_broker_save_as(Gtk::Widget*) { return true; }
 bool ListBoxWindow::widget_calculator_kcal(Gtk::Widget*) { return true; }
 bool ListBoxWindow::widget_macrocomponents(Gtk::Widget*) { return true; }
-bool ListBoxWindow::widget_options(Gtk::Widget*) { return true; }
 
 void ListBoxWindow::run_secondary(const std::function<void()>& entry)
 {
@@ -69,6 +70,19 @@ void ListBoxWindow::run_secondary(const std::function<void()>& entry)
     } restore{*this};
     set_sensitive(false);
     entry();
+}
+
+bool ListBoxWindow::widget_options(Gtk::Widget*)
+{
+    run_secondary([this] {
+        win_Options::running(this, config, platform, [this] { return change_theme(); });
+    });
+    if (screen) {
+        // The selector drops the clients deleted in the window; then the default client.
+        rebuild_client_selector();
+        screen->client_combo.set_active(0);
+    }
+    return true;
 }
 
 bool ListBoxWindow::widget_about(Gtk::Widget*)

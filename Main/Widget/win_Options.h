@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -75,6 +76,7 @@ private:
     Gtk::Box& separator_box();
     Gtk::Box& button_box(Gtk::Button& button, const std::string& key);
     void fill_entry(Gtk::Entry& entry, const char* key);
+    static void fill_names(Gtk::ComboBoxText& combo, const std::vector<std::string>& names);
 
     std::string home_;
     std::string program_dir_;

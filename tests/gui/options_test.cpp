@@ -258,6 +258,33 @@ TEST_F(OptionsTest, UsunRemovesExactlyTheChosenClient)
     EXPECT_EQ(clients_text(), empty);
 }
 
+TEST_F(OptionsTest, TheDeleteComboAsksTheWidthOfItsWidestNameAsAPlainComboWould)
+{
+    nlohmann::ordered_json store = nlohmann::ordered_json::object();
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; ++i)
+        names.push_back(i == 37 ? "Bardzo długie imię klientki Żaneta-Łucja" : "K" + std::to_string(i));
+    for (const std::string& name : names)
+        store[name] = {{"name", name}, {"kcal", 1800.0}};
+    write_clients(store.dump());
+    Options& o = open(platform());
+
+    Gtk::Window reference_window;
+    Gtk::ComboBoxText reference;
+    for (const std::string& name : names)
+        reference.append(name);
+    reference.set_active(0);
+    reference_window.add(reference);
+    reference_window.show_all();
+    pump();
+    int minimum = 0, natural = 0, reference_minimum = 0, reference_natural = 0;
+    o.del_client_combo->get_preferred_width(minimum, natural);
+    reference.get_preferred_width(reference_minimum, reference_natural);
+    EXPECT_EQ(minimum, reference_minimum);
+    EXPECT_EQ(natural, reference_natural);
+    EXPECT_EQ(combo_names(*o.del_client_combo), names);
+}
+
 TEST_F(OptionsTest, AClientsStoreThatCannotBeReadOffersNoDeleteAndStaysAsItIs)
 {
     const std::string broken = R"({"Anna": {"name": "Anna", "kcal": )";

@@ -200,6 +200,20 @@ TEST_F(OptionsTest, OpeningRunsTheThemeHandlerOnlyUnderTheDarkTheme)
     }
 }
 
+TEST_F(OptionsTest, ASettingsFileThatCannotBeWrittenKeepsTheThemeInMemoryWithoutTheCallback)
+{
+    // The settings folder cannot be made: a file stands where it belongs.
+    ASSERT_TRUE(file_io::write_file_atomically(home.path() + "/blocker", "x"));
+    config_ = std::make_unique<ConfigStore>(home.path() + "/blocker/varnolo/varnolo.ini");
+    config_->set("Settings", "lang", "Polish");
+    config_->set("Settings", "theme", "Dark");
+    int calls = 0;
+    Options& o = open(platform(), [&] { return ++calls, true; });
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(config_->get("Settings", "theme"), "Dark");
+    EXPECT_TRUE(o.radio_button_theme2.get_active());
+}
+
 TEST_F(OptionsTest, ALanguageChangeSetsTheSettingsObjectOnlyAndAsksForARestart)
 {
     const std::string before = settings_text();

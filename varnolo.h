@@ -196,9 +196,13 @@ private:
                         const std::array<std::string, 7>& names = {});
     void build_splash();
     void set_dark_preference();
+    // Gives the status strip the colour of the theme through the one provider kept for it.
+    void set_status_colour(const std::string& theme);
     std::ostream& out() const { return *platform.out; }
 
     Glib::RefPtr<Glib::MainLoop> main_loop_;
+    Glib::RefPtr<Gtk::CssProvider> status_colour_;
+    std::string status_colour_css_;
     // The size and picture the splash was last built for.
     std::tuple<int, int, std::string> splash_built_for_;
 };

@@ -7,7 +7,9 @@
 #include "Main/Widget/win_Calendar_open.h"
 #include "Main/Widget/win_Calendar_save.h"
 #include "Main/Widget/win_MacroComponents.h"
+#include "Main/Widget/win_Options.h"
 #include "varnolo.h"
+#include "varnolo_screen.h"
 
 namespace {
 
@@ -91,9 +93,6 @@ bool ListBoxWindow::widget_broker_save_as(Gtk::Widget*)
     return true;
 }
 
-// The Options window arrives in later work; until then its item does nothing.
-bool ListBoxWindow::widget_options(Gtk::Widget*) { return true; }
-
 void ListBoxWindow::run_secondary(const std::function<void()>& entry)
 {
     struct Sensitivity {
@@ -115,6 +114,19 @@ bool ListBoxWindow::widget_macrocomponents(Gtk::Widget*)
 {
     run_secondary([this] { MacroComponents::running(this, config, platform, std::cerr); });
     rebuild_client_selector();
+    return true;
+}
+
+bool ListBoxWindow::widget_options(Gtk::Widget*)
+{
+    run_secondary([this] {
+        win_Options::running(this, config, platform, [this] { return change_theme(); });
+    });
+    if (screen) {
+        // The selector drops the clients deleted in the window; then the default client.
+        rebuild_client_selector();
+        screen->client_combo.set_active(0);
+    }
     return true;
 }
 

@@ -140,8 +140,7 @@ bool ListBoxWindow::create_new_screen()
 
     const std::string theme = config.get("Settings", "theme").value_or("");
     if (theme == "Light" || theme == "Dark")
-        add_style(theme == "Dark" ? "#box_data_status { background-color: #4a4a4a; }"
-                                  : "#box_data_status { background-color: #cecfce; }");
+        set_status_colour(theme);
     s.box_data_status.set_name("box_data_status");
     s.box_data_status.pack_start(s.label_data_status, Gtk::PACK_SHRINK, 0);
     label_data_status = &s.label_data_status;

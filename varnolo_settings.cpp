@@ -102,14 +102,25 @@ bool ListBoxWindow::read_parametrs_in_config_ini()
     return true;
 }
 
+void ListBoxWindow::set_status_colour(const std::string& theme)
+{
+    const std::string css = theme == "Dark" ? "#box_data_status { background-color: #4a4a4a; }"
+                                            : "#box_data_status { background-color: #cecfce; }";
+    // One provider of ours colours the strip; reloading it with the same rule would only restyle.
+    if (status_colour_ && css == status_colour_css_)
+        return;
+    if (!status_colour_) {
+        status_colour_ = Gtk::CssProvider::create();
+        Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), status_colour_,
+                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    status_colour_->load_from_data(css);
+    status_colour_css_ = css;
+}
+
 bool ListBoxWindow::change_theme()
 {
-    auto provider = Gtk::CssProvider::create();
-    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
-                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    bool dark = config.get(kSection, "theme").value_or("") == "Dark";
-    provider->load_from_data(dark ? "#box_data_status { background-color: #4a4a4a; }"
-                                  : "#box_data_status { background-color: #cecfce; }");
+    set_status_colour(config.get(kSection, "theme").value_or(""));
     choose_splash_picture();
     set_dark_preference();
     return true;

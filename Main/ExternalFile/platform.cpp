@@ -1,5 +1,6 @@
 #include "Main/ExternalFile/platform.h"
 
+#include "Main/ExternalFile/credential_store.h"
 #include "Main/ExternalFile/smtp_transport.h"
 
 #include <gio/gio.h>
@@ -60,5 +61,6 @@ Platform Platform::from_system()
         g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
     };
     p.mail = std::make_shared<SmtpsTransport>();
+    p.credentials = desktop_credential_store();
     return p;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class CredentialStore;
 class MailTransport;
 
 enum class OperatingSystem { Linux, Windows };
@@ -24,6 +25,8 @@ struct Platform {
     std::function<void(const std::string& uri)> open_uri;
     // Sends the plan e-mail to the user's mail server.
     std::shared_ptr<MailTransport> mail;
+    // The desktop's store of the mail password; none reads as an unreachable store.
+    std::shared_ptr<CredentialStore> credentials;
 
     // The running machine: its home, temporary folder, the executable's folder,
     // standard output and a seeded random source.

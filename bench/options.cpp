@@ -1,0 +1,148 @@
+// The Options window, in-process under X with a real keyring: opening it with 500
+// clients to its first painted frame, and a theme switch with the work screen open and
+// 45 lines in the open meal, to the main window's next painted frame. CPU figures are
+// the main thread's; beside them the wall time to the frame and a baseline measured in
+// the same run (an empty store and no keyring for the opening; the toolkit's own
+// dark-theme reload alone for the switch).
+#include <gtkmm.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Main/ExternalFile/credential_store.h"
+#include "Main/ExternalFile/file_io.h"
+#include "Main/Files/mail_settings.h"
+#include "Main/Widget/win_Options.h"
+#include "bench_support.h"
+#include "varnolo.h"
+#include "varnolo_screen.h"
+
+namespace {
+
+bool options_painted = false;
+void on_options_paint(GdkFrameClock*, gpointer) { options_painted = true; }
+
+// From building the window to its first painted frame; the window goes afterwards.
+Sample open_options(ConfigStore& config, const Platform& platform)
+{
+    auto context = Glib::MainContext::get_default();
+    const double c0 = now_ms(CLOCK_THREAD_CPUTIME_ID), w0 = now_ms(CLOCK_MONOTONIC);
+    Options window(config, platform, {});
+    options_painted = false;
+    gulong id = g_signal_connect(gdk_window_get_frame_clock(window.get_window()->gobj()),
+                                 "after-paint", G_CALLBACK(on_options_paint), nullptr);
+    while (!options_painted)
+        context->iteration(true);
+    Sample sample{now_ms(CLOCK_THREAD_CPUTIME_ID) - c0, now_ms(CLOCK_MONOTONIC) - w0};
+    g_signal_handler_disconnect(gdk_window_get_frame_clock(window.get_window()->gobj()), id);
+    window.hide();
+    while (context->pending())
+        context->iteration(false);
+    return sample;
+}
+
+void print(const char* name, const std::vector<Sample>& samples, const char* base_name,
+           const std::vector<Sample>& base)
+{
+    std::vector<double> cpu, wall, base_cpu;
+    for (auto s : samples) {
+        cpu.push_back(s.cpu);
+        wall.push_back(s.wall);
+    }
+    for (auto s : base)
+        base_cpu.push_back(s.cpu);
+    std::printf("%s: %.2f ms\n", name, median(cpu));
+    std::printf("%s_to_frame: %.2f ms\n", name, median(wall));
+    if (base_name)
+        std::printf("%s: %.2f ms\n", base_name, median(base_cpu));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    gtk_init(&argc, &argv);
+    Gtk::Main::init_gtkmm_internals();
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 25;
+
+    std::ostringstream diagnostics;
+    Platform platform = Platform::from_system();
+    platform.program_dir = VARNOLO_SOURCE_DIR;
+    platform.out = &diagnostics;
+    if (!platform.credentials->store("probe@example.invalid", "probe.invalid", "x")) {
+        std::fprintf(stderr, "bench_options: no Secret Service reachable\n");
+        return 1;
+    }
+    const std::string dat = platform.home + "/.local/varnolo/dat";
+    file_io::make_folders(dat);
+    ConfigStore config(ConfigStore::settings_path(platform));
+    config.replace_section("Settings", {{"size_x", "1600"}, {"size_y", "900"}, {"theme", "Light"},
+                                        {"lang", "Polish"}});
+
+    // Opening: 500 clients, and mail settings whose password the keyring holds.
+    write_mail_settings(platform.home, *platform.credentials,
+                        {"ala@example.invalid", "smtp.example.invalid", "465", "Ala", "hasło"});
+    nlohmann::ordered_json clients = nlohmann::ordered_json::object();
+    for (int i = 0; i < 500; ++i) {
+        const std::string name = "Klient " + std::to_string(i);
+        clients[name] = {{"name", name}, {"age", "30"}, {"increase", "170"}, {"mass", "70"},
+                         {"sex", "Kobieta"}, {"activity", "1.2 - niska aktywność"},
+                         {"target", "Zachowanie masy"}, {"type_body", "Mezomorfik"},
+                         {"kcal", 2000.0}};
+    }
+    const std::string store_path = clients_store_path(platform.home);
+    Platform bare = platform;
+    bare.credentials = unreachable_credential_store();
+    std::vector<Sample> opening, opening_bare;
+    open_options(config, platform);  // the first run pays for loading the theme
+    for (int i = 0; i < runs; ++i) {
+        file_io::write_file_atomically(store_path, clients.dump());
+        opening.push_back(open_options(config, platform));
+        file_io::write_file_atomically(store_path, "{}");
+        opening_bare.push_back(open_options(config, bare));
+    }
+    print("options_open_500_clients", opening, "options_open_no_clients_no_keyring", opening_bare);
+
+    // Theme switch with 45 lines in the open meal.
+    file_io::write_file_atomically(store_path, "{}");
+    ListBoxWindow window(config, platform);
+    window.show_all();
+    watch_frames(window);
+    measure([] {});
+    window.create_new_dish(nullptr);
+    measure([] {});
+    WorkScreen& s = *window.screen;
+    auto names = table_order_names(read_product_table(window.path_to_product).value_or(""));
+    for (int i = 0; i < 45; ++i) {
+        s.entry.set_text(names[100 + i]);
+        s.entry.activate();
+        s.button3.clicked();
+    }
+    measure([] {});
+
+    Options options(config, platform, [&window] { return window.change_theme(); });
+    measure([] {});
+    std::vector<Sample> first_ten, last_ten, all, toolkit;
+    for (int i = 0; i < 10 * runs; ++i) {
+        Sample sample = measure([&] {
+            (i % 2 ? options.radio_button_theme1 : options.radio_button_theme2).set_active(true);
+        });
+        all.push_back(sample);
+        if (i < 10)
+            first_ten.push_back(sample);
+        if (i >= 10 * runs - 10)
+            last_ten.push_back(sample);
+    }
+    auto preference = Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme();
+    for (int i = 0; i < 2 * runs; ++i)
+        toolkit.push_back(measure([&] { preference = !preference.get_value(); }));
+    std::printf("theme_switches_measured: %d\n", 10 * runs);
+    print("theme_switch_45_lines", all, "theme_switch_toolkit_reload_alone", toolkit);
+    print("theme_switch_45_lines_first_10", first_ten, nullptr, {});
+    print("theme_switch_45_lines_last_10", last_ten, nullptr, {});
+    options.hide();
+    return 0;
+}

@@ -1,0 +1,498 @@
+// The Options window: language, client delete, mail settings and theme, with the
+// password in the real keyring that the test command starts.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "Main/ExternalFile/credential_store.h"
+#include "Main/Files/mail_settings.h"
+#include "Main/Widget/win_Options.h"
+#include "work_screen_fixture.h"
+
+namespace {
+
+constexpr const char* kSettings =
+    "[Settings]\nsize_x = 1600\nsize_y = 900\ntheme = Light\nlang = Polish\n";
+constexpr const char* kClients =
+    R"({"Anna": {"name": "Anna", "age": "34", "sex": "Kobieta", "kcal": 2000.0},)"
+    R"( "Bartek": {"name": "Bartek", "age": "40", "sex": "Mężczyzna", "kcal": 2500.5},)"
+    R"( "Cezary": {"name": "Cezary", "age": "51", "sex": "Mężczyzna", "kcal": 2100.0}})";
+
+// Everything the process writes to its standard output and error while it lives.
+class OutputCapture {
+public:
+    OutputCapture()
+    {
+        fflush(stdout);
+        fflush(stderr);
+        file_ = file.path() + "/captured";
+        int fd = open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        saved_out_ = dup(1);
+        saved_err_ = dup(2);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        close(fd);
+    }
+    ~OutputCapture() { restore(); }
+    std::string text()
+    {
+        restore();
+        return file_io::read_file(file_).value_or("");
+    }
+
+private:
+    void restore()
+    {
+        if (saved_out_ < 0)
+            return;
+        fflush(stdout);
+        fflush(stderr);
+        dup2(saved_out_, 1);
+        dup2(saved_err_, 2);
+        close(saved_out_);
+        close(saved_err_);
+        saved_out_ = saved_err_ = -1;
+    }
+    TempFolder file;
+    std::string file_;
+    int saved_out_ = -1, saved_err_ = -1;
+};
+
+struct Notice {
+    bool shown = false;
+    bool caller_sensitive = false;
+    std::string heading, body;
+};
+
+// Answers the next notice with OK and keeps what it showed.
+void answer_notice(Notice& notice, Gtk::Window* caller)
+{
+    when_shown<Gtk::MessageDialog>([&notice, caller](Gtk::MessageDialog& dialog) {
+        notice.shown = true;
+        notice.caller_sensitive = caller && caller->get_sensitive();
+        notice.heading = dialog.property_text().get_value();
+        notice.body = dialog.property_secondary_text().get_value();
+        button_labelled(dialog, "OK")->clicked();
+    });
+}
+
+std::string theme_in(const std::string& settings_text)
+{
+    auto at = settings_text.find("theme = ");
+    return at == std::string::npos ? "<none>"
+                                   : settings_text.substr(at + 8, settings_text.find('\n', at) - at - 8);
+}
+
+class OptionsTest : public WorkScreenTest {
+protected:
+    void SetUp() override
+    {
+        WorkScreenTest::SetUp();
+        write_settings(kSettings);
+        ASSERT_TRUE(file_io::make_folders(home.path() + "/.local/varnolo/dat"));
+        config_ = std::make_unique<ConfigStore>(settings_path());
+    }
+    void TearDown() override
+    {
+        options_.reset();
+        WorkScreenTest::TearDown();
+    }
+
+    // The platform with the real keyring, which these tests need to be reachable.
+    Platform keyring_platform()
+    {
+        Platform p = platform();
+        p.credentials = desktop_credential_store();
+        const std::string probe = unique_address();
+        EXPECT_TRUE(p.credentials->store(probe, "probe.invalid", "x") &&
+                    p.credentials->lookup(probe, "probe.invalid") == "x")
+            << "no Secret Service reachable: run the tests through tools/test";
+        return p;
+    }
+    static std::string unique_address()
+    {
+        static std::atomic<int> counter{0};
+        return "gui" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "@example.invalid";
+    }
+
+    Options& open(const Platform& p, std::function<bool()> callback = {})
+    {
+        options_ = std::make_unique<Options>(*config_, p, std::move(callback));
+        pump();
+        return *options_;
+    }
+    void write_clients(const std::string& json)
+    {
+        ASSERT_TRUE(file_io::write_file_atomically(clients_path(), json));
+    }
+    std::string clients_path() const { return clients_store_path(home.path()); }
+    std::string clients_text() const { return file_io::read_file(clients_path()).value_or("<none>"); }
+    std::string mail_text() const
+    {
+        return file_io::read_file(mail_settings_path(home.path())).value_or("<none>");
+    }
+    static std::vector<std::string> combo_names(Gtk::ComboBoxText& combo)
+    {
+        std::vector<std::string> names;
+        auto model = combo.get_model();
+        for (auto row : model->children()) {
+            Glib::ustring text;
+            row.get_value(0, text);
+            names.push_back(text);
+        }
+        return names;
+    }
+    void fill(Options& o, const std::array<std::string, 5>& texts)
+    {
+        o.entry_adress_email.set_text(texts[0]);
+        o.entry_smtp.set_text(texts[1]);
+        o.entry_port_smtp.set_text(texts[2]);
+        o.entry_name_user.set_text(texts[3]);
+        o.entry_passwd.set_text(texts[4]);
+    }
+
+    std::unique_ptr<Options> options_;
+};
+
+TEST_F(OptionsTest, TheWindowShowsItsTextsAndTheLanguageOfTheSettings)
+{
+    config_->set("Settings", "lang", "Deutsch");
+    Options& o = open(platform());
+    EXPECT_TRUE(o.get_visible());
+    EXPECT_FALSE(o.get_resizable());
+    EXPECT_EQ(o.get_title(), o.option["Opcje Programu"]);
+    EXPECT_EQ(o.language_combo.get_active_text(), "Deutsch");
+    EXPECT_EQ(combo_names(o.language_combo),
+              (std::vector<std::string>{"Polish", "English (US)", "English (UK)", "Deutsch",
+                                        "Italiano", "Français", "Español", "Português (Brasil)",
+                                        "Українська"}));
+    EXPECT_NE(out.str().find("Wybrano język: Deutsch\n"), std::string::npos);
+    EXPECT_FALSE(o.entry_passwd.get_visibility());
+    EXPECT_TRUE(o.radio_button_theme1.get_active());
+    // Selecting the language the settings hold showed no notice and set nothing.
+    EXPECT_EQ(config_->get("Settings", "lang"), "Deutsch");
+}
+
+TEST_F(OptionsTest, OpeningRunsTheThemeHandlerOnlyUnderTheDarkTheme)
+{
+    struct Case {
+        const char* theme;
+        std::vector<std::string> calls;  // the theme in memory and in the file at each call
+    };
+    for (const Case& c : {Case{"Light", {}}, Case{"Dark", {"Light/Light", "Dark/Dark"}}}) {
+        SCOPED_TRACE(c.theme);
+        write_settings(std::string("[Settings]\nsize_x = 1600\nsize_y = 900\ntheme = ") + c.theme +
+                       "\nlang = Polish\n");
+        const std::string before = settings_text();
+        config_ = std::make_unique<ConfigStore>(settings_path());
+        std::vector<std::string> calls;
+        Options& o = open(platform(), [&] {
+            calls.push_back(config_->get("Settings", "theme").value_or("") + "/" +
+                            theme_in(settings_text()));
+            return true;
+        });
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(o.radio_button_theme2.get_active(), std::string(c.theme) == "Dark");
+        if (c.calls.empty())
+            EXPECT_EQ(settings_text(), before);
+        options_.reset();
+    }
+}
+
+TEST_F(OptionsTest, ASettingsFileThatCannotBeWrittenKeepsTheThemeInMemoryWithoutTheCallback)
+{
+    // The settings folder cannot be made: a file stands where it belongs.
+    ASSERT_TRUE(file_io::write_file_atomically(home.path() + "/blocker", "x"));
+    config_ = std::make_unique<ConfigStore>(home.path() + "/blocker/varnolo/varnolo.ini");
+    config_->set("Settings", "lang", "Polish");
+    config_->set("Settings", "theme", "Dark");
+    int calls = 0;
+    Options& o = open(platform(), [&] { return ++calls, true; });
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(config_->get("Settings", "theme"), "Dark");
+    EXPECT_TRUE(o.radio_button_theme2.get_active());
+}
+
+TEST_F(OptionsTest, ALanguageChangeSetsTheSettingsObjectOnlyAndAsksForARestart)
+{
+    const std::string before = settings_text();
+    Options& o = open(platform());
+    Notice notice;
+    answer_notice(notice, &o);
+    o.language_combo.set_active(1);  // English (US)
+    EXPECT_TRUE(notice.shown);
+    EXPECT_TRUE(notice.caller_sensitive);
+    EXPECT_EQ(notice.heading, "- Program notice -");  // already in the new language
+    EXPECT_EQ(config_->get("Settings", "lang"), "English (US)");
+    EXPECT_EQ(settings_text(), before);
+    EXPECT_NE(out.str().find("English (US)\nPolish\n"), std::string::npos);
+    // The window keeps its own texts.
+    EXPECT_EQ(o.option["Usuń"], "Usuń");
+
+    // Back to the first language: a second notice, in Polish now.
+    Notice again;
+    answer_notice(again, &o);
+    o.language_combo.set_active(0);
+    EXPECT_TRUE(again.shown);
+    EXPECT_EQ(again.heading, "- Uwaga do programu -");
+    EXPECT_EQ(config_->get("Settings", "lang"), "Polish");
+    EXPECT_EQ(settings_text(), before);
+}
+
+TEST_F(OptionsTest, UsunRemovesExactlyTheChosenClient)
+{
+    write_clients(kClients);
+    Options& o = open(platform());
+    ASSERT_TRUE(o.del_client_combo);
+    EXPECT_EQ(combo_names(*o.del_client_combo), (std::vector<std::string>{"Anna", "Bartek", "Cezary"}));
+    EXPECT_EQ(o.del_client, "Anna");
+
+    o.del_client_combo->set_active(1);
+    o.button_delete.clicked();
+    pump();
+    EXPECT_EQ(nlohmann::ordered_json::parse(clients_text()),
+              nlohmann::ordered_json::parse(
+                  R"({"Anna": {"name": "Anna", "age": "34", "sex": "Kobieta", "kcal": 2000.0},)"
+                  R"( "Cezary": {"name": "Cezary", "age": "51", "sex": "Mężczyzna", "kcal": 2100.0}})"));
+    ASSERT_TRUE(o.del_client_combo);
+    EXPECT_EQ(combo_names(*o.del_client_combo), (std::vector<std::string>{"Anna", "Cezary"}));
+    EXPECT_EQ(o.del_client_combo->get_active_text(), "Anna");
+    EXPECT_TRUE(o.del_client_combo->get_mapped());
+
+    // Down to an empty store; a further press removes nothing.
+    o.button_delete.clicked();
+    o.button_delete.clicked();
+    pump();
+    EXPECT_EQ(nlohmann::ordered_json::parse(clients_text()), nlohmann::ordered_json::object());
+    EXPECT_TRUE(combo_names(*o.del_client_combo).empty());
+    const std::string empty = clients_text();
+    o.button_delete.clicked();
+    pump();
+    EXPECT_EQ(clients_text(), empty);
+}
+
+TEST_F(OptionsTest, TheDeleteComboAsksTheWidthOfItsWidestNameAsAPlainComboWould)
+{
+    nlohmann::ordered_json store = nlohmann::ordered_json::object();
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; ++i)
+        names.push_back(i == 37 ? "Bardzo długie imię klientki Żaneta-Łucja" : "K" + std::to_string(i));
+    for (const std::string& name : names)
+        store[name] = {{"name", name}, {"kcal", 1800.0}};
+    write_clients(store.dump());
+    Options& o = open(platform());
+
+    Gtk::Window reference_window;
+    Gtk::ComboBoxText reference;
+    for (const std::string& name : names)
+        reference.append(name);
+    reference.set_active(0);
+    reference_window.add(reference);
+    reference_window.show_all();
+    pump();
+    int minimum = 0, natural = 0, reference_minimum = 0, reference_natural = 0;
+    o.del_client_combo->get_preferred_width(minimum, natural);
+    reference.get_preferred_width(reference_minimum, reference_natural);
+    EXPECT_EQ(minimum, reference_minimum);
+    EXPECT_EQ(natural, reference_natural);
+    EXPECT_EQ(combo_names(*o.del_client_combo), names);
+}
+
+TEST_F(OptionsTest, AClientsStoreThatCannotBeReadOffersNoDeleteAndStaysAsItIs)
+{
+    const std::string broken = R"({"Anna": {"name": "Anna", "kcal": )";
+    write_clients(broken);
+    Options& o = open(platform());
+    EXPECT_FALSE(o.del_client_combo);
+    EXPECT_TRUE(o.box_del_client->get_children().empty());
+    EXPECT_EQ(button_labelled(o, "Usuń"), nullptr);
+    // Not even a press that reached the handler would touch the file.
+    o.clicked_button_del_client();
+    EXPECT_EQ(clients_text(), broken);
+    EXPECT_FALSE(file_io::is_regular_file(clients_path() + ".unreadable"));
+}
+
+TEST_F(OptionsTest, AnEmptyMailEntryShowsItsNoticeAndWritesNothing)
+{
+    Platform p = platform();
+    p.credentials = unreachable_credential_store();  // nothing may be stored anyway
+    Options& o = open(p);
+    for (int empty = 0; empty < 5; ++empty) {
+        SCOPED_TRACE(empty);
+        std::array<std::string, 5> texts{"a@example.invalid", "smtp.example.invalid", "465", "Ala",
+                                         "hasło"};
+        texts[empty] = "";
+        fill(o, texts);
+        Notice notice;
+        answer_notice(notice, &o);
+        o.button_ok.clicked();
+        EXPECT_TRUE(notice.shown);
+        EXPECT_FALSE(notice.caller_sensitive);
+        EXPECT_EQ(notice.heading, "- Uwaga do programu -");
+        EXPECT_EQ(notice.body,
+                  "\nUwaga: Uzupełnij dane.\n\n Nie wszystkie dane zostały wprowadzone przez użytkownika.\n");
+        EXPECT_TRUE(o.get_sensitive());
+        EXPECT_TRUE(o.get_visible());
+        EXPECT_EQ(o.entry_port_smtp.get_text(), texts[2]);
+        EXPECT_EQ(mail_text(), "<none>");
+    }
+}
+
+TEST_F(OptionsTest, OkStoresTheMailSettingsWithThePasswordInTheKeyringAndNeverPrintsIt)
+{
+    const std::string password = "Sekret-9 żółw";
+    const std::string address = unique_address();
+    Platform p = keyring_platform();
+    OutputCapture captured;
+    {
+        Options& o = open(p);
+        fill(o, {address, "smtp.example.invalid", "465", "  ", password});
+        for (Gtk::Entry* entry : {&o.entry_adress_email, &o.entry_smtp, &o.entry_port_smtp,
+                                  &o.entry_name_user, &o.entry_passwd})
+            entry->activate();
+        o.button_ok.clicked();
+        pump();
+        EXPECT_FALSE(o.get_visible());
+    }
+    EXPECT_EQ(p.credentials->lookup(address, "smtp.example.invalid"), password);
+    auto file = nlohmann::ordered_json::parse(mail_text());
+    EXPECT_EQ(file, nlohmann::ordered_json::parse(R"({"adress_email": ")" + address +
+                                                  R"(", "smtp": "smtp.example.invalid",)"
+                                                  R"( "port_smtp": "465", "name_user": "  "})"));
+    // The four Enter presses print their entries; the password's prints nothing.
+    EXPECT_NE(out.str().find(address + "\nsmtp.example.invalid\n465\n  \n"), std::string::npos);
+
+    // Opened again, the window shows what was stored, the password hidden.
+    Options& again = open(p);
+    EXPECT_EQ(again.entry_adress_email.get_text(), address);
+    EXPECT_EQ(again.entry_name_user.get_text(), "  ");
+    EXPECT_EQ(again.entry_passwd.get_text(), password);
+    EXPECT_FALSE(again.entry_passwd.get_visibility());
+    options_.reset();
+
+    const std::string printed = captured.text() + out.str();
+    EXPECT_EQ(printed.find(password), std::string::npos);
+    EXPECT_EQ(printed.find("Sekret"), std::string::npos);
+}
+
+TEST_F(OptionsTest, AnOlderPasswordIsShownAndMovedIntoTheKeyringByOk)
+{
+    const std::string address = unique_address();
+    ASSERT_TRUE(file_io::write_file_atomically(
+        mail_settings_path(home.path()),
+        R"({"adress_email": ")" + address +
+            R"(", "smtp": "old.example.invalid", "port_smtp": "465", "name_user": "u", "passwd": "stare hasło"})"));
+    Platform p = keyring_platform();
+    Options& o = open(p);
+    EXPECT_EQ(o.entry_passwd.get_text(), "stare hasło");
+    o.button_ok.clicked();
+    pump();
+    EXPECT_FALSE(o.get_visible());
+    EXPECT_EQ(p.credentials->lookup(address, "old.example.invalid"), "stare hasło");
+    EXPECT_EQ(mail_text().find("passwd"), std::string::npos);
+    EXPECT_EQ(mail_text().find("stare"), std::string::npos);
+}
+
+TEST_F(OptionsTest, WithNoKeyringOkKeepsTheWindowAndTheFile)
+{
+    const std::string before =
+        R"({"adress_email": "a@example.invalid", "smtp": "s", "port_smtp": "1", "name_user": "n"})";
+    ASSERT_TRUE(file_io::write_file_atomically(mail_settings_path(home.path()), before));
+    Platform p = platform();
+    p.credentials = unreachable_credential_store();
+    Options& o = open(p);
+    EXPECT_EQ(o.entry_passwd.get_text(), "");
+    fill(o, {"b@example.invalid", "t", "2", "m", "p"});
+    o.button_ok.clicked();
+    pump();
+    EXPECT_TRUE(o.get_visible());
+    EXPECT_EQ(mail_text(), before);
+    EXPECT_EQ(o.entry_adress_email.get_text(), "b@example.invalid");
+}
+
+class OptionsLauncherTest : public OptionsTest {
+protected:
+    Gdk::RGBA status_background()
+    {
+        auto context = s().box_data_status.get_style_context();
+        GdkRGBA* colour = nullptr;
+        gtk_style_context_get(context->gobj(), static_cast<GtkStateFlags>(context->get_state()),
+                              "background-color", &colour, nullptr);
+        Gdk::RGBA result(colour, true);
+        gdk_rgba_free(colour);
+        return result;
+    }
+    static bool prefers_dark()
+    {
+        return Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme().get_value();
+    }
+};
+
+TEST_F(OptionsLauncherTest, SwitchingTheThemeWritesTheSettingsAndRestylesAtOnce)
+{
+    start();
+    new_plan();
+    ASSERT_EQ(status_background().to_string(), Gdk::RGBA("#cecfce").to_string());
+    bool ran = false;
+    when_shown<Options>([&](Options& o) {
+        ran = true;
+        for (int round = 0; round < 3; ++round) {
+            o.radio_button_theme2.set_active(true);
+            pump();
+            EXPECT_EQ(config_->get("Settings", "theme"), "Dark");
+            EXPECT_EQ(theme_in(settings_text()), "Dark");
+            EXPECT_TRUE(prefers_dark());
+            EXPECT_EQ(status_background().to_string(), Gdk::RGBA("#4a4a4a").to_string());
+
+            o.radio_button_theme1.set_active(true);
+            pump();
+            EXPECT_EQ(theme_in(settings_text()), "Light");
+            EXPECT_FALSE(prefers_dark());
+            EXPECT_EQ(status_background().to_string(), Gdk::RGBA("#cecfce").to_string());
+        }
+        o.radio_button_theme2.set_active(true);
+        o.button_cancel.clicked();
+    });
+    w().widget_options(nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(w().get_sensitive());
+    // The theme stays after Anuluj: it took effect when it was chosen.
+    EXPECT_EQ(theme_in(settings_text()), "Dark");
+    EXPECT_TRUE(prefers_dark());
+    Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
+}
+
+TEST_F(OptionsLauncherTest, AfterTheWindowTheSelectorLosesTheDeletedClientAndTheDefaultIsChosen)
+{
+    write_clients(kClients);
+    start();
+    new_plan();
+    s().client_combo.set_active(2);  // Bartek
+    pump();
+    ASSERT_EQ(w().client, "Bartek");
+    when_shown<Options>([&](Options& o) {
+        EXPECT_FALSE(w().get_sensitive());
+        o.del_client_combo->set_active(1);  // Bartek
+        o.button_delete.clicked();
+        o.clicked_button_cancel();
+    });
+    w().widget_options(nullptr);
+    pump();
+    EXPECT_TRUE(w().get_sensitive());
+    EXPECT_EQ(combo_names(s().client_combo), (std::vector<std::string>{"Varnolo", "Anna", "Cezary"}));
+    EXPECT_EQ(s().client_combo.get_active_row_number(), 0);
+    EXPECT_EQ(w().client, "Varnolo");
+    EXPECT_EQ(w().get_title().substr(0, 7), "Varnolo");
+}
+
+TEST_F(OptionsLauncherTest, TheWindowsCloseButtonEndsItsLoopWithoutAWorkScreen)
+{
+    start();
+    when_shown<Options>([](Options& o) { o.close(); });
+    EXPECT_TRUE(w().widget_options(nullptr));
+    EXPECT_TRUE(w().get_sensitive());
+    EXPECT_FALSE(w().work_screen_exists());
+}
+
+}  // namespace

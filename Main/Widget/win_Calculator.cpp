@@ -9,6 +9,7 @@
 #include "Main/Files/client_targets.h"
 #include "Main/Files/text_format.h"
 #include "Main/Widget/Message/win_Message_Calculator_0.h"
+#include "Main/Widget/secondary_window.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ constexpr const char* kActivityKeys[] = {
     "2.2 - sport wyczynowy"};
 constexpr const char* kTargetKeys[] = {"Redukcja masy", "Zachowanie masy", "Przyrost masy"};
 constexpr const char* kTypeBodyKeys[] = {"Ektomorfik", "Mezomorfik", "Endomorfik"};
-
-const dictionary::DisplayLanguage& window_language(const ConfigStore& config)
-{
-    // Without a `lang` the calculator speaks UK English; a name of no table gives Polish.
-    return dictionary::display_language_or_default(
-        config.get("Settings", "lang").value_or("English (UK)"));
-}
 
 // The index of the shown text among the texts of the keys, or nothing.
 std::optional<int> shown_index(const dictionary::Section& texts, const std::string& shown,
@@ -43,9 +37,10 @@ CalculatorCalories::CalculatorCalories(ConfigStore& config, const Platform& plat
                                        std::ostream& err)
     : config_(config), platform_(platform), err_(err)
 {
-    const dictionary::DisplayLanguage& display = window_language(config_);
+    // Without a `lang` the calculator speaks UK English.
+    const dictionary::DisplayLanguage& display =
+        secondary_window::announce_language(config_, *platform_.out, "English (UK)");
     language = std::string(display.name);
-    *platform_.out << "Wybrano język: " << language << '\n' << std::flush;
     kalkulator = dictionary::take_section(display, "kalkulator");
     set_title(kalkulator["Kalkulator Kalorii"]);
     set_default_size(550, 450);
@@ -108,25 +103,13 @@ bool CalculatorCalories::running(Gtk::Window* caller, ConfigStore& config, const
                                  std::ostream& err)
 {
     CalculatorCalories window(config, platform, err);
-    auto loop = Glib::MainLoop::create();
-    window.signal_hide().connect([loop] { loop->quit(); });
-    // Closing the main window takes the calculator with it.
-    if (caller)
-        caller->signal_hide().connect(sigc::mem_fun(window, &Gtk::Window::hide));
-    if (window.get_visible())
-        loop->run();
+    secondary_window::run_until_hidden(window, caller);
     return true;
 }
 
 std::string CalculatorCalories::relative_path(const std::string& path) const
 {
-    if (g_path_is_absolute(path.c_str()))
-        return path;
-    gchar* full =
-        g_build_filename(platform_.program_dir.c_str(), "Main", "Widget", path.c_str(), nullptr);
-    std::string result = full;
-    g_free(full);
-    return result;
+    return secondary_window::relative_path(platform_.program_dir, path);
 }
 
 void CalculatorCalories::place(Gtk::Widget& boxed, int column, int row, int width)

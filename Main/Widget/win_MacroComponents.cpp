@@ -9,15 +9,15 @@
 #include "Main/Widget/combo_fit.h"
 #include "Main/Widget/Message/win_Message_MacroComponents_0.h"
 #include "Main/Widget/Message/win_Message_MacroComponents_1.h"
+#include "Main/Widget/secondary_window.h"
 
 MacroComponents::MacroComponents(ConfigStore& config, const Platform& platform, std::ostream& err)
     : config_(config), platform_(platform), err_(err)
 {
-    // Without a `lang` the window speaks UK English; a name of no table gives Polish.
-    const dictionary::DisplayLanguage& display = dictionary::display_language_or_default(
-        config_.get("Settings", "lang").value_or("English (UK)"));
+    // Without a `lang` the window speaks UK English.
+    const dictionary::DisplayLanguage& display =
+        secondary_window::announce_language(config_, *platform_.out, "English (UK)");
     language = std::string(display.name);
-    *platform_.out << "Wybrano język: " << language << '\n' << std::flush;
     macro = dictionary::take_section(display, "makroskładniki");
     set_title(macro["Ustaw Makroskładniki"]);
     set_default_size(550, 350);
@@ -78,25 +78,13 @@ bool MacroComponents::running(Gtk::Window* caller, ConfigStore& config, const Pl
                               std::ostream& err)
 {
     MacroComponents window(config, platform, err);
-    auto loop = Glib::MainLoop::create();
-    window.signal_hide().connect([loop] { loop->quit(); });
-    // Closing the main window takes this window with it.
-    if (caller)
-        caller->signal_hide().connect(sigc::mem_fun(window, &Gtk::Widget::hide));
-    if (window.get_visible())
-        loop->run();
+    secondary_window::run_until_hidden(window, caller);
     return true;
 }
 
 std::string MacroComponents::relative_path(const std::string& path) const
 {
-    if (g_path_is_absolute(path.c_str()))
-        return path;
-    gchar* full =
-        g_build_filename(platform_.program_dir.c_str(), "Main", "Widget", path.c_str(), nullptr);
-    std::string result = full;
-    g_free(full);
-    return result;
+    return secondary_window::relative_path(platform_.program_dir, path);
 }
 
 Gtk::Box& MacroComponents::label_box(const std::string& text, bool left)

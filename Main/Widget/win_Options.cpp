@@ -7,6 +7,7 @@
 #include "Main/Files/mail_settings.h"
 #include "Main/Widget/Message/win_Message_Email.h"
 #include "Main/Widget/Message/win_Message_Options_0.h"
+#include "Main/Widget/secondary_window.h"
 
 Options::Options(ConfigStore& config_, const Platform& platform,
                  std::function<bool()> change_theme_)
@@ -24,10 +25,8 @@ Options::Options(ConfigStore& config_, const Platform& platform,
     set_border_width(5);
     set_position(Gtk::WIN_POS_CENTER_ALWAYS);
 
-    const auto& display =
-        dictionary::display_language_or_default(config.get("Settings", "lang").value_or(""));
+    const auto& display = secondary_window::announce_language(config, out());
     language = std::string(display.name);
-    out() << "Wybrano język: " << language << '\n' << std::flush;
     option = dictionary::take_section(display, "opcje");
     set_title(option["Opcje Programu"]);
 
@@ -359,25 +358,13 @@ void Options::entry_passwd_get_text() {}
 
 std::string Options::relative_path(const std::string& path) const
 {
-    if (g_path_is_absolute(path.c_str()))
-        return path;
-    gchar* full =
-        g_build_filename(program_dir_.c_str(), "Main", "Widget", path.c_str(), nullptr);
-    std::string result = full;
-    g_free(full);
-    return result;
+    return secondary_window::relative_path(program_dir_, path);
 }
 
-bool win_Options::running(Gtk::Window*, ConfigStore& config, const Platform& platform,
+bool win_Options::running(Gtk::Window* caller, ConfigStore& config, const Platform& platform,
                           std::function<bool()> change_theme)
 {
     Options window(config, platform, std::move(change_theme));
-    // A window closed while it was being built has nothing left to wait for.
-    if (!window.get_visible())
-        return true;
-    auto loop = Glib::MainLoop::create(false);
-    sigc::connection quit = window.signal_hide().connect([loop] { loop->quit(); });
-    loop->run();
-    quit.disconnect();
+    secondary_window::run_until_hidden(window, caller);
     return true;
 }

@@ -1,0 +1,42 @@
+#include "Main/Widget/secondary_window.h"
+
+#include <glibmm/main.h>
+
+#include <ostream>
+
+namespace secondary_window {
+
+const dictionary::DisplayLanguage& announce_language(ConfigStore& config, std::ostream& out,
+                                                     std::string_view fallback)
+{
+    const auto& display = dictionary::display_language_or_default(
+        config.get("Settings", "lang").value_or(std::string(fallback)));
+    out << "Wybrano język: " << display.name << '\n' << std::flush;
+    return display;
+}
+
+std::string relative_path(const std::string& program_dir, const std::string& path)
+{
+    if (g_path_is_absolute(path.c_str()))
+        return path;
+    gchar* joined = g_build_filename(program_dir.c_str(), "Main", "Widget", path.c_str(), nullptr);
+    std::string result(joined);
+    g_free(joined);
+    return result;
+}
+
+void run_until_hidden(Gtk::Window& window, Gtk::Window* caller)
+{
+    if (!window.get_visible())
+        return;
+    auto loop = Glib::MainLoop::create(false);
+    sigc::connection quit = window.signal_hide().connect([loop] { loop->quit(); });
+    sigc::connection follow;
+    if (caller)
+        follow = caller->signal_hide().connect(sigc::mem_fun(window, &Gtk::Widget::hide));
+    loop->run();
+    quit.disconnect();
+    follow.disconnect();
+}
+
+}  // namespace secondary_window

@@ -1,0 +1,30 @@
+#pragma once
+// What the secondary windows share: their display language, their picture
+// paths and the nested main loop that their `running` entries run.
+
+#include <gtkmm/window.h>
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "Main/ExternalFile/config_store.h"
+#include "Main/Files/dictionary.h"
+
+namespace secondary_window {
+
+// The display language that `lang` of the settings names (`fallback` when it
+// names none; a name of no table gives Polish), announced on `out` as
+// "Wybrano język: " and its name.
+const dictionary::DisplayLanguage& announce_language(ConfigStore& config, std::ostream& out,
+                                                     std::string_view fallback = "");
+
+// A path under the program's Main/Widget/ folder; an absolute path comes back unchanged.
+std::string relative_path(const std::string& program_dir, const std::string& path);
+
+// Runs a nested main loop until the shown window is hidden. A window hidden
+// while it was built returns at once; hiding `caller` (the main window going
+// away) hides the window too, so its launcher can finish.
+void run_until_hidden(Gtk::Window& window, Gtk::Window* caller = nullptr);
+
+}  // namespace secondary_window

@@ -23,6 +23,7 @@ const char* to_string(MailFailure failure)
     case MailFailure::LoginRefused: return "login refused";
     case MailFailure::NoSmtpUtf8: return "the server lacks SMTPUTF8";
     case MailFailure::Refused: return "refused by the server";
+    case MailFailure::ClosingFailed: return "the closing exchange failed";
     case MailFailure::Other: return "failed";
     }
     return "failed";
@@ -55,14 +56,19 @@ struct Exchange {
     bool auth_offered = false;
     bool smtputf8_offered = false;
     bool logged_in = false;
+    bool quit_sent = false;
+    bool quit_answered = false;
     MailFailure abort_reason = MailFailure::None;
 };
 
 int on_debug(CURL*, curl_infotype type, char* data, std::size_t size, void* user)
 {
+    auto& x = *static_cast<Exchange*>(user);
+    // Of the commands only QUIT is looked at, and only whether it was sent.
+    if (type == CURLINFO_HEADER_OUT && std::string_view(data, size).substr(0, 4) == "QUIT")
+        x.quit_sent = true;
     if (type != CURLINFO_HEADER_IN)
         return 0;
-    auto& x = *static_cast<Exchange*>(user);
     std::string_view line(data, size);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
@@ -74,6 +80,8 @@ int on_debug(CURL*, curl_infotype type, char* data, std::size_t size, void* user
             x.smtputf8_offered = true;
     } else if (x.auth_offered && line.substr(0, 3) == "235") {
         x.logged_in = true;
+    } else if (x.quit_sent && line.substr(0, 3) == "221") {
+        x.quit_answered = true;
     }
     return 0;
 }
@@ -218,5 +226,9 @@ MailFailure SmtpsTransport::send(const OutgoingMail& mail)
     CURLcode code = curl_easy_perform(c);
     if (code == CURLE_ABORTED_BY_CALLBACK && x.abort_reason != MailFailure::None)
         return x.abort_reason;
+    // curl ends the exchange with QUIT inside perform and ignores how that went;
+    // its replies tell whether it did.
+    if (code == CURLE_OK && !x.quit_answered)
+        return MailFailure::ClosingFailed;
     return from_curl(code);
 }

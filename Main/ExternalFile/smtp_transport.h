@@ -30,6 +30,7 @@ enum class MailFailure {
     LoginRefused,       // the server refused the login
     NoSmtpUtf8,         // a non-ASCII address and the server lacks SMTPUTF8
     Refused,            // the server refused the sender, the recipient or the message
+    ClosingFailed,      // the message was accepted, but QUIT got no closing reply
     Other,
 };
 

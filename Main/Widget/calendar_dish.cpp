@@ -5,6 +5,9 @@
 #include <ostream>
 
 #include "Main/ExternalFile/picture.h"
+#include "Main/Files/mail_settings.h"
+#include "Main/Widget/Message/win_Message_NoneSmpt.h"
+#include "Main/Widget/Message/win_Message_SendOk.h"
 #include "Main/Files/text_format.h"
 
 namespace {
@@ -78,7 +81,7 @@ CalendarDish::ViewRow::ViewRow()
 }
 
 CalendarDish::CalendarDish(ConfigStore& config_, Platform platform_,
-                           const std::string& window_title, const char* section)
+                           const std::string& window_title, const char* section, std::string mail_prefix)
     : config(config_), platform(std::move(platform_)), home_user(platform.home)
 {
     set_title(window_title);
@@ -93,6 +96,13 @@ CalendarDish::CalendarDish(ConfigStore& config_, Platform platform_,
     out() << "Wybrano język: " << language << '\n' << std::flush;
     texts = dictionary::take_section(display, section);
     set_title(texts[window_title]);
+
+    // The settings are read afresh at every sending, with the home and store of this window.
+    std::shared_ptr<CredentialStore> credentials =
+        platform.credentials ? platform.credentials : unreachable_credential_store();
+    plan_mail = std::make_unique<PlanMail>(
+        texts, std::move(mail_prefix), out(),
+        [home = home_user, credentials] { return read_mail_settings(home, *credentials); }, platform.mail);
 
     // The view's frame and its scrolled grid.
     frame_dish.set_border_width(0);
@@ -164,9 +174,18 @@ bool CalendarDish::create_button_email()
     return true;
 }
 
-// The sending comes with the mail settings' use; until then neither does anything.
-void CalendarDish::entry_email_get_text() {}
-void CalendarDish::clicked_button_email() {}
+void CalendarDish::entry_email_get_text() { plan_mail->entry_email_get_text(entry_email.get_text()); }
+
+void CalendarDish::clicked_button_email()
+{
+    // The whole exchange runs here, on the main loop's thread.
+    const MailNotice shown = plan_mail->clicked_button_email(entry_email.get_text(), client, date, dish_email,
+                                                             shopping_product);
+    if (shown == MailNotice::NoMailSettings)
+        notice([](Gtk::Window* caller, ConfigStore&, std::ostream&) { return win_Message_NoneSmpt::runing(caller); });
+    else if (shown == MailNotice::EmailSent)
+        notice(win_Message_SendOk::runing);
+}
 
 bool CalendarDish::create_calendar()
 {
@@ -270,9 +289,13 @@ void CalendarDish::attach_parts(int calendar_row)
 
 void CalendarDish::notice(bool (*runing)(Gtk::Window*, ConfigStore&, std::ostream&))
 {
+    // Sensitive again however the notice ends.
+    struct Ungrey {
+        Gtk::Window& window;
+        ~Ungrey() { window.set_sensitive(true); }
+    } ungrey{*this};
     set_sensitive(false);
     runing(this, config, out());
-    set_sensitive(true);
 }
 
 void CalendarDish::empty_view()

@@ -18,6 +18,7 @@
 #include "Main/Files/dictionary.h"
 #include "Main/Files/meal_file.h"
 #include "Main/Files/plan_archive.h"
+#include "Main/Files/plan_mail.h"
 
 class CalendarDish : public Gtk::Window {
 public:
@@ -104,11 +105,14 @@ public:
     std::array<std::vector<std::string>, 5> dish_email;
     std::vector<std::string> shopping_product;
     std::optional<std::string> date;
+    // The address check and the sending; built once the section is taken.
+    std::unique_ptr<PlanMail> plan_mail;
 
 protected:
     // `section` names the window's section of the language table; `texts` holds it.
+    // `mail_prefix` begins the sending's diagnostic lines.
     CalendarDish(ConfigStore& config, Platform platform, const std::string& window_title,
-                 const char* section);
+                 const char* section, std::string mail_prefix);
     // Builds the row of two buttons; the second runs `action`.
     bool create_buttons(const std::string& action_key, const sigc::slot<void()>& action);
     // The grid of the window with its parts attached; the calendar at `calendar_row`.

@@ -2,7 +2,7 @@
 
 CalendarDishOpen::CalendarDishOpen(ConfigStore& config_, Platform platform_, std::string dirtemp_,
                                    std::string client_)
-    : CalendarDish(config_, std::move(platform_), "Otwórz Jadłospis", "open_menu")
+    : CalendarDish(config_, std::move(platform_), "Otwórz Jadłospis", "open_menu", "PL ")
 {
     dirtemp = std::move(dirtemp_);
     client_from_program = std::move(client_);

@@ -7,7 +7,7 @@
 
 CalendarDishSave::CalendarDishSave(ConfigStore& config_, Platform platform_, std::string dirtemp_,
                                    std::string client_)
-    : CalendarDish(config_, std::move(platform_), "Zapisz Jadłospis", "save_menu")
+    : CalendarDish(config_, std::move(platform_), "Zapisz Jadłospis", "save_menu", "PL: ")
 {
     dirtemp = std::move(dirtemp_);
     client = std::move(client_);

@@ -224,6 +224,7 @@ TEST_F(OptionsTest, ALanguageChangeSetsTheSettingsObjectOnlyAndAsksForARestart)
     EXPECT_TRUE(notice.shown);
     EXPECT_TRUE(notice.caller_sensitive);
     EXPECT_EQ(notice.heading, "- Program notice -");  // already in the new language
+    EXPECT_EQ(notice.body, "\nNote: \n\nFor the changes to take effect, restart the program.\n");
     EXPECT_EQ(config_->get("Settings", "lang"), "English (US)");
     EXPECT_EQ(settings_text(), before);
     EXPECT_NE(out.str().find("English (US)\nPolish\n"), std::string::npos);
@@ -236,6 +237,7 @@ TEST_F(OptionsTest, ALanguageChangeSetsTheSettingsObjectOnlyAndAsksForARestart)
     o.language_combo.set_active(0);
     EXPECT_TRUE(again.shown);
     EXPECT_EQ(again.heading, "- Uwaga do programu -");
+    EXPECT_EQ(again.body, "\nUwaga: \n\nŻeby zmiany zostały uwzględnione uruchom ponownie program.\n");
     EXPECT_EQ(config_->get("Settings", "lang"), "Polish");
     EXPECT_EQ(settings_text(), before);
 }

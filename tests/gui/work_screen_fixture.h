@@ -41,6 +41,8 @@ protected:
         program_ = std::make_unique<ProgramFolder>(table);
         Platform p = platform();
         p.program_dir = program_->path();
+        if (adjust_platform)
+            adjust_platform(p);
         config_ = std::make_unique<ConfigStore>(settings_path());
         window_ = std::make_unique<ListBoxWindow>(*config_, p);
         window_->show_all();
@@ -101,6 +103,8 @@ protected:
         return out;
     }
 
+    // Set before start() to give the windows other parts of the machine.
+    std::function<void(Platform&)> adjust_platform;
     std::unique_ptr<ProgramFolder> program_;
     std::unique_ptr<ConfigStore> config_;
     std::unique_ptr<ListBoxWindow> window_;

@@ -177,14 +177,15 @@ TEST_F(PlanMailSmtp, NonAsciiDomainGoesWithSmtpUtf8)
     EXPECT_EQ(data[0]["rcpt_tos"], nlohmann::json::array({"klient@bücher.example"}));
 }
 
-TEST_F(PlanMailSmtp, MessageAcceptedBeforeAFailedQuitCountsAsSent)
+TEST_F(PlanMailSmtp, AFailedClosingExchangeLeavesTheMessageSentWithoutTheNotice)
 {
     start("drop-at-quit");
     const Result r = send(settings(server_->port()), trusting(good_));
     EXPECT_EQ(server_->records("data").size(), 1u);
     EXPECT_EQ(server_->records("quit-dropped").size(), 1u);
-    EXPECT_EQ(r.notice, MailNotice::EmailSent) << to_string(last_failure_);
-    EXPECT_EQ(r.out, "send email\n");
+    EXPECT_EQ(last_failure_, MailFailure::ClosingFailed);
+    EXPECT_EQ(r.notice, MailNotice::None);
+    EXPECT_EQ(r.out, "");
 }
 
 TEST(SmtpsTransport, ServerTextsThatCannotFormAServerAddressEndBeforeAnyConnection)

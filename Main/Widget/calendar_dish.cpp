@@ -6,9 +6,10 @@
 
 #include "Main/ExternalFile/picture.h"
 #include "Main/Files/mail_settings.h"
+#include "Main/Files/text_format.h"
 #include "Main/Widget/Message/win_Message_NoneSmpt.h"
 #include "Main/Widget/Message/win_Message_SendOk.h"
-#include "Main/Files/text_format.h"
+#include "Main/Widget/secondary_window.h"
 
 namespace {
 
@@ -90,10 +91,8 @@ CalendarDish::CalendarDish(ConfigStore& config_, Platform platform_,
     set_border_width(5);
     set_position(Gtk::WIN_POS_CENTER_ALWAYS);
 
-    const auto& display =
-        dictionary::display_language_or_default(config.get("Settings", "lang").value_or(""));
+    const auto& display = secondary_window::announce_language(config, out());
     language = std::string(display.name);
-    out() << "Wybrano język: " << language << '\n' << std::flush;
     texts = dictionary::take_section(display, section);
     set_title(texts[window_title]);
 
@@ -145,12 +144,7 @@ CalendarDish::CalendarDish(ConfigStore& config_, Platform platform_,
 
 std::string CalendarDish::relative_path(const std::string& path) const
 {
-    if (g_path_is_absolute(path.c_str()))
-        return path;
-    gchar* joined = g_build_filename(platform.program_dir.c_str(), "Main", "Widget", path.c_str(), nullptr);
-    std::string result(joined);
-    g_free(joined);
-    return result;
+    return secondary_window::relative_path(platform.program_dir, path);
 }
 
 bool CalendarDish::create_entry_email()

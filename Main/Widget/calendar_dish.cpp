@@ -86,10 +86,7 @@ CalendarDish::CalendarDish(ConfigStore& config_, Platform platform_,
     : config(config_), platform(std::move(platform_)), home_user(platform.home)
 {
     set_title(window_title);
-    set_default_size(1560, 850);
-    set_resizable(true);
-    set_border_width(5);
-    set_position(Gtk::WIN_POS_CENTER_ALWAYS);
+    secondary_window::set_up(*this, 1560, 850, true);
 
     const auto& display = secondary_window::announce_language(config, out());
     language = std::string(display.name);

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+#include "Main/ExternalFile/file_io.h"
+
 namespace secondary_window {
 
 const dictionary::DisplayLanguage& announce_language(ConfigStore& config, std::ostream& out,
@@ -13,6 +15,21 @@ const dictionary::DisplayLanguage& announce_language(ConfigStore& config, std::o
         config.get("Settings", "lang").value_or(std::string(fallback)));
     out << "Wybrano język: " << display.name << '\n' << std::flush;
     return display;
+}
+
+void set_up(Gtk::Window& window, int width, int height, bool resizable)
+{
+    window.set_default_size(width, height);
+    window.set_resizable(resizable);
+    window.set_border_width(5);
+    window.set_position(Gtk::WIN_POS_CENTER_ALWAYS);
+}
+
+void make_data_folder(const std::string& home)
+{
+    gchar* data = g_build_filename(home.c_str(), ".local", "varnolo", "dat", nullptr);
+    file_io::make_folders(data);
+    g_free(data);
 }
 
 std::string relative_path(const std::string& program_dir, const std::string& path)

@@ -19,6 +19,14 @@ namespace secondary_window {
 const dictionary::DisplayLanguage& announce_language(ConfigStore& config, std::ostream& out,
                                                      std::string_view fallback = "");
 
+// The frame every secondary window shares: its default size, resizable or not,
+// a border of 5 pixels, kept centred.
+void set_up(Gtk::Window& window, int width, int height, bool resizable);
+
+// Creates the data folder <home>/.local/varnolo/dat with its parents; a failure
+// shows when a store is written there.
+void make_data_folder(const std::string& home);
+
 // A path under the program's Main/Widget/ folder; an absolute path comes back unchanged.
 std::string relative_path(const std::string& program_dir, const std::string& path);
 

@@ -43,15 +43,10 @@ CalculatorCalories::CalculatorCalories(ConfigStore& config, const Platform& plat
     language = std::string(display.name);
     kalkulator = dictionary::take_section(display, "kalkulator");
     set_title(kalkulator["Kalkulator Kalorii"]);
-    set_default_size(550, 450);
-    set_resizable(false);
-    set_border_width(5);
-    set_position(Gtk::WIN_POS_CENTER_ALWAYS);
+    secondary_window::set_up(*this, 550, 450, false);
 
     home_user = relative_path(platform_.home);
-    gchar* data = g_build_filename(home_user.c_str(), ".local", "varnolo", "dat", nullptr);
-    file_io::make_folders(data);  // a failure shows at Zapisz
-    g_free(data);
+    secondary_window::make_data_folder(home_user);
 
     frame.set_label(kalkulator["Dane użytkowników"]);
     frame.set_border_width(7);

@@ -20,15 +20,10 @@ MacroComponents::MacroComponents(ConfigStore& config, const Platform& platform, 
     language = std::string(display.name);
     macro = dictionary::take_section(display, "makroskładniki");
     set_title(macro["Ustaw Makroskładniki"]);
-    set_default_size(550, 350);
-    set_resizable(false);
-    set_border_width(5);
-    set_position(Gtk::WIN_POS_CENTER_ALWAYS);
+    secondary_window::set_up(*this, 550, 350, false);
 
     home_user = relative_path(platform_.home);
-    gchar* data = g_build_filename(home_user.c_str(), ".local", "varnolo", "dat", nullptr);
-    file_io::make_folders(data);  // a failure shows at OK
-    g_free(data);
+    secondary_window::make_data_folder(home_user);
 
     frame.set_label(macro["Ustaw makroskładniki"]);
     frame.set_border_width(7);

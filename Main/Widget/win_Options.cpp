@@ -20,10 +20,7 @@ Options::Options(ConfigStore& config_, const Platform& platform,
       credentials_(platform.credentials ? platform.credentials : unreachable_credential_store())
 {
     set_title("Opcje Programu");
-    set_default_size(550, 650);
-    set_resizable(false);
-    set_border_width(5);
-    set_position(Gtk::WIN_POS_CENTER_ALWAYS);
+    secondary_window::set_up(*this, 550, 650, false);
 
     const auto& display = secondary_window::announce_language(config, out());
     language = std::string(display.name);

@@ -16,11 +16,6 @@ class ClientWindows : public WorkScreenTest {
 protected:
     std::string data_folder() const { return home.path() + "/.local/varnolo/dat"; }
     std::string store_path() const { return data_folder() + "/saved_dictionary_clients.pk0"; }
-    void write_clients(const std::string& json)
-    {
-        file_io::make_folders(data_folder());
-        file_io::write_file_atomically(store_path(), json);
-    }
     std::string store_text() const { return file_io::read_file(store_path()).value_or("<none>"); }
     nlohmann::ordered_json store() const
     {
@@ -61,15 +56,6 @@ protected:
             names.push_back(text);
         }
         return names;
-    }
-    std::string total_row_text(TotalRow& row)
-    {
-        if (!row.grid.get_visible())
-            return "<hidden>";
-        std::string text;
-        for (auto& label : row.labels)
-            text += (text.empty() ? "" : "|") + label.get_text();
-        return text;
     }
     // Answers the next notice, after checking its texts.
     void expect_notice(const std::string& heading, const std::string& body, bool& seen)

@@ -29,20 +29,6 @@ protected:
     }
     // Waits out the 100 ms before a rescaled line is drawn again.
     void wait_for_redraw(const std::function<bool()>& done) { EXPECT_TRUE(pump_until(done)); pump(); }
-    std::string total_row_text(TotalRow& row)
-    {
-        if (!row.grid.get_visible())
-            return "<hidden>";
-        std::string text;
-        for (auto& label : row.labels)
-            text += (text.empty() ? "" : "|") + label.get_text();
-        return text;
-    }
-    void write_clients(const std::string& json)
-    {
-        file_io::make_folders(home.path() + "/.local/varnolo/dat");
-        file_io::write_file_atomically(home.path() + "/.local/varnolo/dat/saved_dictionary_clients.pk0", json);
-    }
 };
 
 TEST_F(MealEditing, MassChangeRescalesTheLineAndTotalsFromTheNominalCopy)

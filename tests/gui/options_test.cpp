@@ -122,10 +122,6 @@ protected:
         pump();
         return *options_;
     }
-    void write_clients(const std::string& json)
-    {
-        ASSERT_TRUE(file_io::write_file_atomically(clients_path(), json));
-    }
     std::string clients_path() const { return clients_store_path(home.path()); }
     std::string clients_text() const { return file_io::read_file(clients_path()).value_or("<none>"); }
     std::string mail_text() const

@@ -86,6 +86,22 @@ protected:
         return read_meal_map(folder() + "/saved_dictionary_" + std::to_string(m) + "." + ext)
             .value_or(MealMap{{"<none>", ""}});
     }
+    // A total row's label texts joined by "|", or "<hidden>".
+    std::string total_row_text(TotalRow& row)
+    {
+        if (!row.grid.get_visible())
+            return "<hidden>";
+        std::string text;
+        for (auto& label : row.labels)
+            text += (text.empty() ? "" : "|") + label.get_text();
+        return text;
+    }
+    // Puts a clients store of this text into the data folder.
+    void write_clients(const std::string& json)
+    {
+        file_io::make_folders(home.path() + "/.local/varnolo/dat");
+        ASSERT_TRUE(file_io::write_file_atomically(clients_store_path(home.path()), json));
+    }
     // What the open page shows: one text per drawn line, label texts joined by "|".
     std::vector<std::string> shown_lines(int m)
     {

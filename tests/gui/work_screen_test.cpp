@@ -279,3 +279,71 @@ TEST_F(WorkScreenTest, AStoredMassTheSpinButtonCannotHoldIsRescaledToWhatItShows
 }
 
 }  // namespace
+
+namespace {
+
+// What the open meal page shows of itself: its lines' texts, the grams in their spin
+// buttons, which lines take the keyboard focus, where the page is scrolled, and the list.
+struct PageView {
+    std::vector<std::string> lines;
+    std::vector<double> grams;
+    std::vector<bool> sensitive;
+    double scrolled_to;
+    int page;
+    bool list_selection;
+    bool focus_in_notebook;
+    bool operator==(const PageView&) const = default;
+};
+
+}  // namespace
+
+TEST_F(WorkScreenTest, LinesMadeAheadOfTheirDrawShowWhatLinesMadeAtTheDrawShow)
+{
+    start();
+    const std::vector<std::string> expected = {
+        "Jabłko|Gram: 100|Kcal: 52.0|Białko: 0.3|Tłuszcz: 0.2|Węgl-any: 13.8|Błonnik: 2.4",
+        "Masło|Gram: 100|Kcal: 717.0|Białko: 0.9|Tłuszcz: 81.1|Węgl-any: 0.1|Błonnik: b.d",
+        "Ser <twardy> & co|Gram: 100|Kcal: 356.0|Białko: 24.9|Tłuszcz: 27.4|Węgl-any: 2.2|Błonnik: 0.0",
+    };
+    auto view = [&] {
+        PageView v{shown_lines(0), {}, {}, s().scrolled_dish[0].get_vadjustment()->get_value(),
+                   s().notebook.get_current_page(), s().listbox.get_selected_row() != nullptr,
+                   w().get_focus() && w().get_focus()->is_ancestor(s().notebook)};
+        for (int n = 0; n <= 100; n += 2)
+            if (auto* mass = dynamic_cast<Gtk::SpinButton*>(
+                    find_by_name(s().grid_dish[0], "spinbutton_0_" + std::to_string(n)))) {
+                v.grams.push_back(mass->get_value());
+                v.sensitive.push_back(mass->is_sensitive() && mass->get_visible());
+            }
+        return v;
+    };
+    auto plan_of_three = [&](bool lines_ahead) {
+        w().create_new_dish(nullptr);
+        if (!lines_ahead)
+            s().line_builder.disconnect();
+        pump();
+        for (const char* name : {"Jabłko", "Masło", "Ser <twardy> & co"}) {
+            pick(name);
+            add();
+        }
+        pump();
+        return view();
+    };
+    // A screen whose lines are made as they are drawn, then one whose lines were made
+    // in idle time after File > New.
+    PageView drawn_fresh = plan_of_three(false);
+    EXPECT_EQ(drawn_fresh.lines, expected);
+    EXPECT_EQ(drawn_fresh.grams, (std::vector<double>{100, 100, 100}));
+    PageView made_ahead = plan_of_three(true);
+    EXPECT_EQ(made_ahead, drawn_fresh);
+    for (int m = 0; m < kMeals; ++m)
+        EXPECT_TRUE(shown_lines(m).size() == (m == 0 ? 3u : 0u)) << "meal " << m;
+
+    // Lines made ahead and never drawn stay off the page after a reload and a page switch.
+    s().notebook.set_current_page(2);
+    pump();
+    EXPECT_TRUE(shown_lines(2).empty());
+    s().notebook.set_current_page(0);
+    pump();
+    EXPECT_EQ(view(), made_ahead);
+}

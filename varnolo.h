@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -204,6 +205,8 @@ private:
     std::ostream& out() const { return *platform.out; }
 
     Glib::RefPtr<Glib::MainLoop> main_loop_;
+    // The screen-wide style rules add_style has installed.
+    std::set<std::string> installed_styles_;
     Glib::RefPtr<Gtk::CssProvider> status_colour_;
     std::string status_colour_css_;
     // The size and picture the splash was last built for.

@@ -33,6 +33,9 @@ WorkScreen::~WorkScreen()
 
 void ListBoxWindow::add_style(const std::string& css)
 {
+    // Every New builds the screen again; a rule installed twice only slows each restyle.
+    if (!installed_styles_.insert(css).second)
+        return;
     auto provider = Gtk::CssProvider::create();
     provider->load_from_data(css);
     Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,

@@ -21,7 +21,6 @@
 
 struct WorkScreen;
 struct TotalRow;
-struct MealLine;
 
 class ListBoxWindow : public Gtk::Window {
 public:
@@ -189,8 +188,6 @@ private:
     void choose_splash_picture();
     void fill_list(const std::vector<std::string>& names);
     void detach_line(int meal, int line);
-    MealLine& meal_line(int meal, int line);
-    bool build_lines_ahead();
     void add_style(const std::string& css);
     void flush_stale_page();
     void hide_total_row(TotalRow& row);

@@ -104,8 +104,11 @@ MealLine::MealLine(int meal, int line, const std::string& trash_icon)
     product_box.pack_start(box_button_trash, Gtk::PACK_EXPAND_WIDGET, 0);
 }
 
-MealLine& ListBoxWindow::meal_line(int meal, int line)
+void ListBoxWindow::touch_entry_element(int line, const MealRecord& record)
 {
+    if (!page_notebook || line < 0 || line > kHighestLineNumber || line % 2 != 0)
+        return;
+    const int meal = *page_notebook;
     std::unique_ptr<MealLine>& slot = screen->lines[meal][line / 2];
     if (!slot) {
         slot = std::make_unique<MealLine>(meal, line, relative_path("Main/Widget/Icons/trash.png"));
@@ -119,32 +122,7 @@ MealLine& ListBoxWindow::meal_line(int meal, int line)
         for (std::size_t i = 0; i < 6; ++i)
             slot->labels[i + 1].set_size_request((*screen->value_label_widths)[i], -1);
     }
-    return *slot;
-}
-
-bool ListBoxWindow::build_lines_ahead()
-{
-    // A few lines an idle run, so no frame waits long for it.
-    constexpr int kLinesPerRun = 8;
-    int made = 0;
-    for (int m = kMeals - 1; m >= 0; --m)
-        for (int n = 0; n < kLinesPerMeal; ++n)
-            if (!screen->lines[m][n]) {
-                if (made == kLinesPerRun)
-                    return true;
-                meal_line(m, 2 * n);
-                ++made;
-            }
-    return false;
-}
-
-void ListBoxWindow::touch_entry_element(int line, const MealRecord& record)
-{
-    if (!page_notebook || line < 0 || line > kHighestLineNumber || line % 2 != 0)
-        return;
-    const int meal = *page_notebook;
-    MealLine& widgets = meal_line(meal, line);
-    widgets.drawn = true;
+    MealLine& widgets = *slot;
 
     const std::string* values[] = {&record.mass,    &record.kcal,  &record.bialko,
                                    &record.tluszcz, &record.wegle, &record.blonnik};
@@ -184,7 +162,7 @@ void ListBoxWindow::detach_line(int meal, int line)
 void ListBoxWindow::on_value_changed_line(int meal, int line)
 {
     MealLine* widgets = screen->lines[meal][line / 2].get();
-    if (!widgets || !widgets->drawn)
+    if (!widgets)
         return;
     const int mass = widgets->spinbutton.get_value_as_int();
     Glib::signal_idle().connect_once(sigc::bind(

@@ -190,7 +190,7 @@ void ListBoxWindow::set_value_to_spinbutton2()
     for (std::size_t i = 0; i < drawable_count(dishes2); ++i) {
         MealLine* line = screen->lines[meal][i].get();
         auto record = parse_meal_record(dishes2[i].second);
-        if (!line || !line->drawn || !record)
+        if (!line || !record)
             continue;
         std::optional<double> mass = parse_decimal(record->mass);
         if (!mass)

@@ -26,7 +26,6 @@ WorkScreen::~WorkScreen()
     // destroyed, and no page switch runs on a screen that is going away.
     page_switch.disconnect();
     rows_sync.disconnect();
-    line_builder.disconnect();
     while (notebook.get_n_pages() > 0)
         notebook.remove_page(-1);
 }
@@ -164,10 +163,6 @@ bool ListBoxWindow::create_new_screen()
     create_combo_client();
     create_notebook();
     show_all();
-    // Making a line's widgets is most of the cost of its first draw; done here in idle
-    // time, a plan opened or added to later only fills in their texts.
-    s.line_builder = Glib::signal_idle().connect(
-        sigc::mem_fun(*this, &ListBoxWindow::build_lines_ahead), Glib::PRIORITY_LOW);
     return true;
 }
 

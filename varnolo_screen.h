@@ -43,9 +43,6 @@ struct MealLine {
     // The texts the labels show, so an unchanged line is left alone.
     std::array<std::string, 7> shown;
     bool in_grid = false;
-    // Whether the line has been drawn since the screen was built. Widgets made
-    // ahead of their first draw stand for a line the screen does not have yet.
-    bool drawn = false;
 };
 
 // One of the rows of sums under the notebook: seven labels with separators
@@ -123,8 +120,6 @@ struct WorkScreen {
     // widest texts in the display language, and a gap after them.
     std::optional<std::array<int, 6>> value_label_widths;
     sigc::connection rows_sync;
-    // Makes the meal lines' widgets ahead of their first draw, a few at a time.
-    sigc::connection line_builder;
 
     // Client selector.
     Gtk::Box box_combo_client{Gtk::ORIENTATION_VERTICAL};

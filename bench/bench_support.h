@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 inline double now_ms(clockid_t clock)
@@ -48,20 +49,29 @@ inline double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-inline void report(const char* name, const std::vector<Sample>& ours, const std::vector<Sample>& whole)
+// Prints the medians of the work and of the wall time to the frame, and of the
+// baseline's work under its own name when there is one.
+inline void report_against(const char* name, const std::vector<Sample>& ours, const std::string& base_name,
+                           const std::vector<Sample>& base)
 {
-    std::vector<double> cpu, wall, base;
+    std::vector<double> cpu, wall, base_cpu;
     for (auto s : ours) {
         cpu.push_back(s.cpu);
         wall.push_back(s.wall);
     }
-    for (auto s : whole)
-        base.push_back(s.cpu);
+    for (auto s : base)
+        base_cpu.push_back(s.cpu);
     std::printf("%s: %.2f ms\n", name, median(cpu));
     std::printf("%s_to_frame: %.2f ms\n", name, median(wall));
-    if (!whole.empty())
-        std::printf("%s_pools_built_whole: %.2f ms\n", name, median(base));
+    if (!base.empty())
+        std::printf("%s: %.2f ms\n", base_name.c_str(), median(base_cpu));
     std::fflush(stdout);
+}
+
+// The same, the baseline being the same work with the line widgets built whole.
+inline void report(const char* name, const std::vector<Sample>& ours, const std::vector<Sample>& whole = {})
+{
+    report_against(name, ours, std::string(name) + "_pools_built_whole", whole);
 }
 
 

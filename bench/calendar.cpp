@@ -16,22 +16,11 @@
 #include "Main/Files/plan_archive.h"
 #include "Main/Widget/win_Calendar_open.h"
 #include "Main/Widget/win_Calendar_save.h"
-#include "bench_support.h"
+#include "bench_work_screen.h"
 #include "varnolo.h"
 #include "varnolo_screen.h"
 
 namespace {
-
-void print(const char* name, const std::vector<Sample>& samples)
-{
-    std::vector<double> cpu, wall;
-    for (auto s : samples) {
-        cpu.push_back(s.cpu);
-        wall.push_back(s.wall);
-    }
-    std::printf("%s: %.2f ms\n%s_to_frame: %.2f ms\n", name, median(cpu), name, median(wall));
-    std::fflush(stdout);
-}
 
 // Five meals of `lines` products each, from the table's names from `from` on.
 void write_day(const std::string& folder, const std::vector<std::string>& names, int lines, int from)
@@ -71,12 +60,8 @@ int main(int argc, char** argv)
     platform.out = &diagnostics;
     ConfigStore config(ConfigStore::settings_path(platform));
     ListBoxWindow window(config, platform);
-    window.show_all();
-    watch_frames(window);
-    measure([] {});
-    window.create_new_dish(nullptr);
-    measure([] {});
-    auto names = table_order_names(read_product_table(window.path_to_product).value_or(""));
+    open_work_screen(window);
+    auto names = product_names(window);
     Platform with_home = platform;
     with_home.home = window.home_user;
 
@@ -94,7 +79,7 @@ int main(int argc, char** argv)
     std::vector<Sample> baseline;
     for (int i = 0; i < runs; ++i)
         baseline.push_back(measure([] {}));
-    print("frame_baseline", baseline);
+    report("frame_baseline", baseline);
 
     // Opening each window to its first frame (the save window shows a plan of 5 × 8 lines).
     std::vector<Sample> open_save, open_open;
@@ -114,8 +99,8 @@ int main(int argc, char** argv)
         open.reset();
         measure([] {});
     }
-    print("open_save_window_365_days", open_save);
-    print("open_open_window_365_days", open_open);
+    report("open_save_window_365_days", open_save);
+    report("open_open_window_365_days", open_open);
 
     CalendarDishOpen open(config, with_home, window.tempdir, "Varnolo");
     show_watched(open);
@@ -130,7 +115,7 @@ int main(int argc, char** argv)
             g_signal_emit_by_name(calendar.gobj(), i % 2 ? "prev-month" : "next-month");
         }));
     }
-    print("calendar_month_move_365_days", month_move);
+    report("calendar_month_move_365_days", month_move);
 
     // The day view alternates between two days, so every run shows other texts.
     auto view_runs = [&](int day_a, int day_b, bool afresh) {
@@ -148,10 +133,10 @@ int main(int argc, char** argv)
         }
         return samples;
     };
-    print("day_view_5x8_lines", view_runs(1, 2, false));
-    print("day_view_5x8_lines_fresh_grid", view_runs(1, 2, true));
-    print("day_view_5x45_lines", view_runs(7, 8, false));
-    print("day_view_5x45_lines_fresh_grid", view_runs(7, 8, true));
+    report("day_view_5x8_lines", view_runs(1, 2, false));
+    report("day_view_5x8_lines_fresh_grid", view_runs(1, 2, true));
+    report("day_view_5x45_lines", view_runs(7, 8, false));
+    report("day_view_5x45_lines_fresh_grid", view_runs(7, 8, true));
 
     // Saves of a plan of 5 × 45 lines: the archive's day save with the day's mark, and the
     // quick save of File > Save with its status line.
@@ -162,10 +147,10 @@ int main(int argc, char** argv)
             plan_archive::save_day(window.home_user, window.tempdir, "Varnolo", {2025, 4, 1 + i % 2});
             calendar.mark_day(1 + i % 2);
         }));
-    print("day_save_5x45_lines", day_save);
+    report("day_save_5x45_lines", day_save);
     for (int i = 0; i < runs; ++i)
         quick_save.push_back(measure([&] { window.widget_broker_save(nullptr); }));
-    print("quick_save_5x45_lines", quick_save);
+    report("quick_save_5x45_lines", quick_save);
 
     // Loading a day of 5 × 45 lines into the emptied work screen, as File > Open does after
     // the open window closes: the copy, then the work screen draws its last meal.
@@ -179,7 +164,7 @@ int main(int argc, char** argv)
             window.on_client_switch();
         }));
     }
-    print("load_day_5x45_lines_into_work_screen", load);
+    report("load_day_5x45_lines_into_work_screen", load);
     // The same into a work screen that keeps its line widgets (no File > New between), and
     // the copy alone.
     std::vector<Sample> load_kept, copy_only;
@@ -189,12 +174,12 @@ int main(int argc, char** argv)
                                    "Varnolo");
             window.on_client_switch();
         }));
-    print("load_day_5x45_lines_kept_line_widgets", load_kept);
+    report("load_day_5x45_lines_kept_line_widgets", load_kept);
     for (int i = 0; i < runs; ++i)
         copy_only.push_back(measure([&] {
             plan_archive::load_day(window.home_user, "Varnolo", {2025, 3, 7 + i % 2}, window.tempdir,
                                    "Varnolo");
         }));
-    print("load_day_5x45_lines_copy_only", copy_only);
+    report("load_day_5x45_lines_copy_only", copy_only);
     return 0;
 }

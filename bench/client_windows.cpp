@@ -14,7 +14,7 @@
 #include "Main/ExternalFile/file_io.h"
 #include "Main/Widget/win_Calculator.h"
 #include "Main/Widget/win_MacroComponents.h"
-#include "bench_support.h"
+#include "bench_work_screen.h"
 #include "varnolo.h"
 #include "varnolo_screen.h"
 
@@ -75,21 +75,10 @@ int main(int argc, char** argv)
     platform.out = &diagnostics;
     ConfigStore config(ConfigStore::settings_path(platform));
     ListBoxWindow window(config, platform);
-    window.show_all();
-    watch_frames(window);
-    measure([] {});
-    window.create_new_dish(nullptr);
-    measure([] {});
-    WorkScreen& s = *window.screen;
+    WorkScreen& s = open_work_screen(window);
     // A stored client with a plan of eight lines is the current one.
     measure([&] { s.client_combo.set_active(250); });
-    auto names = table_order_names(read_product_table(window.path_to_product).value_or(""));
-    for (int i = 0; i < 8; ++i) {
-        s.entry.set_text(names[i]);
-        s.entry.activate();
-        s.button3.clicked();
-    }
-    measure([] {});
+    add_products(s, product_names(window), 0, 8);
 
     std::vector<Sample> baseline;
     for (int i = 0; i < runs; ++i)
@@ -133,11 +122,11 @@ int main(int argc, char** argv)
 
     std::printf("clients_in_store_at_the_end: %zu clients\n",
                 read_clients_store(clients_store_path(platform.home)).value_or(ClientsStore{}).names().size());
-    report("baseline_empty_action", baseline, {});
-    report("open_calculator_500_clients", open_calculator, {});
-    report("open_macrocomponents_500_clients", open_macro, {});
-    report("calculate", calculate, {});
-    report("save_client_500_clients", save, {});
-    report("client_selector_rebuild_500_clients", rebuild, {});
+    report("baseline_empty_action", baseline);
+    report("open_calculator_500_clients", open_calculator);
+    report("open_macrocomponents_500_clients", open_macro);
+    report("calculate", calculate);
+    report("save_client_500_clients", save);
+    report("client_selector_rebuild_500_clients", rebuild);
     return 0;
 }

@@ -15,7 +15,7 @@
 #include "Main/ExternalFile/file_io.h"
 #include "Main/Files/mail_settings.h"
 #include "Main/Widget/win_Options.h"
-#include "bench_support.h"
+#include "bench_work_screen.h"
 #include "varnolo.h"
 #include "varnolo_screen.h"
 
@@ -41,23 +41,6 @@ Sample open_options(ConfigStore& config, const Platform& platform)
     while (context->pending())
         context->iteration(false);
     return sample;
-}
-
-void print(const char* name, const std::vector<Sample>& samples, const char* base_name,
-           const std::vector<Sample>& base)
-{
-    std::vector<double> cpu, wall, base_cpu;
-    for (auto s : samples) {
-        cpu.push_back(s.cpu);
-        wall.push_back(s.wall);
-    }
-    for (auto s : base)
-        base_cpu.push_back(s.cpu);
-    std::printf("%s: %.2f ms\n", name, median(cpu));
-    std::printf("%s_to_frame: %.2f ms\n", name, median(wall));
-    if (base_name)
-        std::printf("%s: %.2f ms\n", base_name, median(base_cpu));
-    std::fflush(stdout);
 }
 
 }  // namespace
@@ -104,24 +87,12 @@ int main(int argc, char** argv)
         file_io::write_file_atomically(store_path, "{}");
         opening_bare.push_back(open_options(config, bare));
     }
-    print("options_open_500_clients", opening, "options_open_no_clients_no_keyring", opening_bare);
+    report_against("options_open_500_clients", opening, "options_open_no_clients_no_keyring", opening_bare);
 
     // Theme switch with 45 lines in the open meal.
     file_io::write_file_atomically(store_path, "{}");
     ListBoxWindow window(config, platform);
-    window.show_all();
-    watch_frames(window);
-    measure([] {});
-    window.create_new_dish(nullptr);
-    measure([] {});
-    WorkScreen& s = *window.screen;
-    auto names = table_order_names(read_product_table(window.path_to_product).value_or(""));
-    for (int i = 0; i < 45; ++i) {
-        s.entry.set_text(names[100 + i]);
-        s.entry.activate();
-        s.button3.clicked();
-    }
-    measure([] {});
+    add_products(open_work_screen(window), product_names(window), 100, 45);
 
     Options options(config, platform, [&window] { return window.change_theme(); });
     measure([] {});
@@ -140,9 +111,9 @@ int main(int argc, char** argv)
     for (int i = 0; i < 2 * runs; ++i)
         toolkit.push_back(measure([&] { preference = !preference.get_value(); }));
     std::printf("theme_switches_measured: %d\n", 10 * runs);
-    print("theme_switch_45_lines", all, "theme_switch_toolkit_reload_alone", toolkit);
-    print("theme_switch_45_lines_first_10", first_ten, nullptr, {});
-    print("theme_switch_45_lines_last_10", last_ten, nullptr, {});
+    report_against("theme_switch_45_lines", all, "theme_switch_toolkit_reload_alone", toolkit);
+    report("theme_switch_45_lines_first_10", first_ten);
+    report("theme_switch_45_lines_last_10", last_ten);
     options.hide();
     return 0;
 }

@@ -19,7 +19,7 @@
 #include "Main/ExternalFile/file_io.h"
 #include "varnolo.h"
 #include "varnolo_screen.h"
-#include "bench_support.h"
+#include "bench_work_screen.h"
 
 namespace {
 
@@ -92,25 +92,14 @@ int main(int argc, char** argv)
     platform.out = &diagnostics;
     ConfigStore config(ConfigStore::settings_path(platform));
     ListBoxWindow window(config, platform);
-    window.show_all();
-    watch_frames(window);
-    measure([] {});
-    window.create_new_dish(nullptr);
-    measure([] {});
-    WorkScreen& s = *window.screen;
-
-    auto names = table_order_names(read_product_table(window.path_to_product).value_or(""));
-    auto add_products = [&](int meal, int count, int from) {
+    WorkScreen& s = open_work_screen(window);
+    auto names = product_names(window);
+    auto add_to_meal = [&](int meal, int count, int from) {
         s.notebook.set_current_page(meal);
-        for (int i = 0; i < count; ++i) {
-            s.entry.set_text(names[from + i]);
-            s.entry.activate();
-            s.button3.clicked();
-        }
-        measure([] {});
+        add_products(s, names, from, count);
     };
-    add_products(1, 45, 100);
-    add_products(0, 8, 0);
+    add_to_meal(1, 45, 100);
+    add_to_meal(0, 8, 0);
 
     std::vector<Sample> to8, to45, to8_whole, to45_whole;
     for (int i = 0; i < runs; ++i) {
@@ -149,7 +138,7 @@ int main(int argc, char** argv)
         measure([&] { s.button3.clicked(); });
     }
     report("undo_8_lines", undo, undo_whole);
-    report("add_one_line", add, {});
+    report("add_one_line", add);
 
     std::vector<Sample> sort_on, sort_off;
     for (int i = 0; i < runs; ++i) {
@@ -157,8 +146,8 @@ int main(int argc, char** argv)
         sort_off.push_back(measure([&] { s.sort_buttons[1].set_active(false); }));
     }
     std::printf("product_table_rows: %zu rows\n", names.size());
-    report("sort_toggle_on", sort_on, {});
-    report("sort_toggle_off", sort_off, {});
+    report("sort_toggle_on", sort_on);
+    report("sort_toggle_off", sort_off);
 
     // A mass change: the work of the rescale and of the redraw 100 ms later.
     std::vector<Sample> mass_change;
@@ -169,7 +158,7 @@ int main(int argc, char** argv)
         mass_change.push_back(measure([&] { first_line.spinbutton.set_value(mass); },
                                       [&] { return first_line.shown[1].find(grams) != std::string::npos; }));
     }
-    report("mass_change_after_delay", mass_change, {});
+    report("mass_change_after_delay", mass_change);
 
     // Deleting the fourth of eight lines; Add puts the product back at the end.
     std::vector<Sample> remove;
@@ -181,17 +170,17 @@ int main(int argc, char** argv)
         s.entry.activate();
         measure([&] { s.button3.clicked(); });
     }
-    report("delete_8_lines", remove, {});
+    report("delete_8_lines", remove);
 
     // Client switch between two clients with 8-line plans.
     measure([&] { s.client_combo.set_active(1); });
-    add_products(0, 8, 200);
+    add_to_meal(0, 8, 200);
     std::vector<Sample> to_client;
     for (int i = 0; i < runs; ++i) {
         to_client.push_back(measure([&] { s.client_combo.set_active(0); }));
         to_client.push_back(measure([&] { s.client_combo.set_active(1); }));
     }
-    report("client_switch_8_lines", to_client, {});
+    report("client_switch_8_lines", to_client);
 
     measure([&] { s.notebook.set_current_page(1); });
     measure([&] { s.notebook.set_current_page(0); });

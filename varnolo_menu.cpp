@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "Main/Files/plan_archive.h"
+#include "Main/Widget/secondary_window.h"
 #include "Main/Widget/win_About.h"
 #include "Main/Widget/win_Calculator.h"
 #include "Main/Widget/win_Calendar_open.h"
@@ -95,12 +96,7 @@ bool ListBoxWindow::widget_broker_save_as(Gtk::Widget*)
 
 void ListBoxWindow::run_secondary(const std::function<void()>& entry)
 {
-    struct Sensitivity {
-        Gtk::Window& window;
-        ~Sensitivity() { window.set_sensitive(true); }
-    } restore{*this};
-    set_sensitive(false);
-    entry();
+    secondary_window::while_insensitive(*this, entry);
 }
 
 bool ListBoxWindow::widget_calculator_kcal(Gtk::Widget*)

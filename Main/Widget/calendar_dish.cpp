@@ -280,13 +280,7 @@ void CalendarDish::attach_parts(int calendar_row)
 
 void CalendarDish::notice(bool (*runing)(Gtk::Window*, ConfigStore&, std::ostream&))
 {
-    // Sensitive again however the notice ends.
-    struct Ungrey {
-        Gtk::Window& window;
-        ~Ungrey() { window.set_sensitive(true); }
-    } ungrey{*this};
-    set_sensitive(false);
-    runing(this, config, out());
+    secondary_window::show_notice(*this, config, out(), runing);
 }
 
 void CalendarDish::empty_view()

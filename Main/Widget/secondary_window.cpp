@@ -32,6 +32,35 @@ void make_data_folder(const std::string& home)
     g_free(data);
 }
 
+void while_insensitive(Gtk::Window& window, const std::function<void()>& run)
+{
+    struct Sensitivity {
+        Gtk::Window& window;
+        ~Sensitivity() { window.set_sensitive(true); }
+    } restore{window};
+    window.set_sensitive(false);
+    run();
+}
+
+void show_notice(Gtk::Window& window, ConfigStore& config, std::ostream& out, Notice notice)
+{
+    while_insensitive(window, [&] { notice(&window, config, out); });
+}
+
+Gtk::Box& button_row(Gtk::Button& first, Gtk::Button& second)
+{
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
+    for (Gtk::Button* button : {&first, &second}) {
+        button->set_size_request(110, -1);
+        button->set_border_width(2);
+        auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
+        box->set_homogeneous(true);
+        box->pack_start(*button, Gtk::PACK_EXPAND_WIDGET, 2);
+        row->pack_start(*box, Gtk::PACK_EXPAND_WIDGET);
+    }
+    return *row;
+}
+
 std::string relative_path(const std::string& program_dir, const std::string& path)
 {
     if (g_path_is_absolute(path.c_str()))

@@ -2,7 +2,11 @@
 // What the secondary windows share: their display language, their picture
 // paths and the nested main loop that their `running` entries run.
 
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/window.h>
+
+#include <functional>
 
 #include <iosfwd>
 #include <string>
@@ -29,6 +33,18 @@ void make_data_folder(const std::string& home);
 
 // A path under the program's Main/Widget/ folder; an absolute path comes back unchanged.
 std::string relative_path(const std::string& program_dir, const std::string& path);
+
+// A notice's entry, as every notice module has one.
+using Notice = bool (*)(Gtk::Window* caller, ConfigStore& config, std::ostream& out);
+
+// Runs `run` with the window insensitive, and makes it sensitive again however `run` ends.
+void while_insensitive(Gtk::Window& window, const std::function<void()>& run);
+
+// Shows the notice over the window, greyed until the notice is answered.
+void show_notice(Gtk::Window& window, ConfigStore& config, std::ostream& out, Notice notice);
+
+// Two buttons side by side in equal boxes, as the secondary windows end their forms.
+Gtk::Box& button_row(Gtk::Button& first, Gtk::Button& second);
 
 // Runs a nested main loop until the shown window is hidden. A window hidden
 // while it was built returns at once; hiding `caller` (the main window going

@@ -236,16 +236,7 @@ bool CalculatorCalories::create_buttons()
         sigc::hide_return(sigc::mem_fun(*this, &CalculatorCalories::clicked_button_calculate)));
     button_save.signal_clicked().connect(
         sigc::hide_return(sigc::mem_fun(*this, &CalculatorCalories::clicked_button_save)));
-    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
-    for (Gtk::Button* button : {&button_calculate, &button_save}) {
-        button->set_size_request(110, -1);
-        button->set_border_width(2);
-        auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
-        box->set_homogeneous(true);
-        box->pack_start(*button, Gtk::PACK_EXPAND_WIDGET, 2);
-        row->pack_start(*box, Gtk::PACK_EXPAND_WIDGET);
-    }
-    grid.attach(*row, 1, 25, 2, 1);
+    grid.attach(secondary_window::button_row(button_calculate, button_save), 1, 25, 2, 1);
     return true;
 }
 
@@ -327,9 +318,7 @@ bool CalculatorCalories::any_value_empty() const
 
 void CalculatorCalories::show_notice()
 {
-    set_sensitive(false);
-    win_Message_Calculator_0::runing(this, config_, *platform_.out);
-    set_sensitive(true);
+    secondary_window::show_notice(*this, config_, *platform_.out, win_Message_Calculator_0::runing);
 }
 
 bool CalculatorCalories::clicked_button_calculate()

@@ -224,24 +224,13 @@ bool MacroComponents::create_buttons()
         sigc::hide_return(sigc::mem_fun(*this, &MacroComponents::clicked_button_cancel)));
     button_ok.signal_clicked().connect(
         sigc::hide_return(sigc::mem_fun(*this, &MacroComponents::clicked_button_save)));
-    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
-    for (Gtk::Button* button : {&button_cancel, &button_ok}) {
-        button->set_size_request(110, -1);
-        button->set_border_width(2);
-        auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
-        box->set_homogeneous(true);
-        box->pack_start(*button, Gtk::PACK_EXPAND_WIDGET, 2);
-        row->pack_start(*box, Gtk::PACK_EXPAND_WIDGET);
-    }
-    grid.attach(*row, 2, 9, 2, 2);
+    grid.attach(secondary_window::button_row(button_cancel, button_ok), 2, 9, 2, 2);
     return true;
 }
 
 void MacroComponents::notice(bool (*runing)(Gtk::Window*, ConfigStore&, std::ostream&))
 {
-    set_sensitive(false);
-    runing(this, config_, *platform_.out);
-    set_sensitive(true);
+    secondary_window::show_notice(*this, config_, *platform_.out, runing);
 }
 
 bool MacroComponents::clicked_button_add_client(bool& readable)

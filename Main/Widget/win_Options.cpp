@@ -321,9 +321,7 @@ void Options::clicked_button_ok()
     for (const std::string* value : {&input.adress_email, &input.smtp, &input.port_smtp,
                                      &input.name_user, &input.passwd})
         if (value->empty()) {
-            set_sensitive(false);
-            win_Message_Email::runing(this, config, out());
-            set_sensitive(true);
+            secondary_window::show_notice(*this, config, out(), win_Message_Email::runing);
             return;
         }
     // A failed write keeps the window and its entries for another try.

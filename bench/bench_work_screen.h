@@ -1,6 +1,8 @@
 #pragma once
 // The main window as the benchmarks start from it: shown, its frames watched,
 // its work screen built as File > New builds it.
+#include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,23 @@
 #include "bench_support.h"
 #include "varnolo.h"
 #include "varnolo_screen.h"
+
+// Starts the toolkit; the number of runs the command line asks, 25 by default.
+inline int start_toolkit(int argc, char** argv)
+{
+    gtk_init(&argc, &argv);
+    Gtk::Main::init_gtkmm_internals();
+    return argc > 1 ? std::atoi(argv[1]) : 25;
+}
+
+// The machine's platform with the source tree's data files, diagnostics kept in `out`.
+inline Platform bench_platform(std::ostream& out)
+{
+    Platform platform = Platform::from_system();
+    platform.program_dir = VARNOLO_SOURCE_DIR;
+    platform.out = &out;
+    return platform;
+}
 
 inline WorkScreen& open_work_screen(ListBoxWindow& window)
 {

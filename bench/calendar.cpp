@@ -50,14 +50,9 @@ void show_watched(W& window)
 
 int main(int argc, char** argv)
 {
-    gtk_init(&argc, &argv);
-    Gtk::Main::init_gtkmm_internals();
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 25;
-
+    const int runs = start_toolkit(argc, argv);
     std::ostringstream diagnostics;
-    Platform platform = Platform::from_system();
-    platform.program_dir = VARNOLO_SOURCE_DIR;
-    platform.out = &diagnostics;
+    Platform platform = bench_platform(diagnostics);
     ConfigStore config(ConfigStore::settings_path(platform));
     ListBoxWindow window(config, platform);
     open_work_screen(window);

@@ -64,15 +64,10 @@ void close(std::unique_ptr<Gtk::Window> window)
 
 int main(int argc, char** argv)
 {
-    gtk_init(&argc, &argv);
-    Gtk::Main::init_gtkmm_internals();
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 25;
-
+    const int runs = start_toolkit(argc, argv);
     std::ostringstream diagnostics, errors;
-    Platform platform = Platform::from_system();
+    Platform platform = bench_platform(diagnostics);
     write_store(platform.home);
-    platform.program_dir = VARNOLO_SOURCE_DIR;
-    platform.out = &diagnostics;
     ConfigStore config(ConfigStore::settings_path(platform));
     ListBoxWindow window(config, platform);
     WorkScreen& s = open_work_screen(window);

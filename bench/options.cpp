@@ -47,14 +47,9 @@ Sample open_options(ConfigStore& config, const Platform& platform)
 
 int main(int argc, char** argv)
 {
-    gtk_init(&argc, &argv);
-    Gtk::Main::init_gtkmm_internals();
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 25;
-
+    const int runs = start_toolkit(argc, argv);
     std::ostringstream diagnostics;
-    Platform platform = Platform::from_system();
-    platform.program_dir = VARNOLO_SOURCE_DIR;
-    platform.out = &diagnostics;
+    Platform platform = bench_platform(diagnostics);
     if (!platform.credentials->store("probe@example.invalid", "probe.invalid", "x")) {
         std::fprintf(stderr, "bench_options: no Secret Service reachable\n");
         return 1;

@@ -75,12 +75,9 @@ long resident_kb()
 
 int main(int argc, char** argv)
 {
-    gtk_init(&argc, &argv);
-    Gtk::Main::init_gtkmm_internals();
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 25;
-
+    const int runs = start_toolkit(argc, argv);
     std::ostringstream diagnostics;
-    Platform platform = Platform::from_system();
+    Platform platform = bench_platform(diagnostics);
     // A stored client, for the client switch.
     file_io::make_folders(platform.home + "/.local/varnolo/dat");
     file_io::write_file_atomically(
@@ -88,8 +85,6 @@ int main(int argc, char** argv)
         R"({"Anna": {"name": "Anna", "age": "34", "increase": "168", "mass": "61.5", "sex": "Kobieta",
             "activity": "1.4 - 2 treningi w tygodniu", "target": "Redukcja masy",
             "type_body": "Mezomorfik", "kcal": 2000.0}})");
-    platform.program_dir = VARNOLO_SOURCE_DIR;
-    platform.out = &diagnostics;
     ConfigStore config(ConfigStore::settings_path(platform));
     ListBoxWindow window(config, platform);
     WorkScreen& s = open_work_screen(window);

@@ -157,6 +157,7 @@ bool CalendarDish::create_entry_email()
 bool CalendarDish::create_button_email()
 {
     button_email.set_label(texts["Wyślij Jadłospis"]);
+    secondary_window::wrap_label(button_email);
     vbox_button_email.set_homogeneous(true);
     vbox_button_email.pack_start(button_email, Gtk::PACK_SHRINK, 2);
     box_button_email.set_homogeneous(true);
@@ -237,13 +238,16 @@ bool CalendarDish::create_buttons(const std::string& action_key, const sigc::slo
 {
     box_button.set_homogeneous(true);
     button_cancel.set_label(texts["Anuluj"]);
+    secondary_window::wrap_label(button_cancel);
     button_cancel.signal_clicked().connect(sigc::hide_return(sigc::mem_fun(*this, &CalendarDish::close_dish)));
     box_button.pack_start(button_cancel, Gtk::PACK_EXPAND_WIDGET, 2);
     button_action.set_label(texts[action_key]);
+    secondary_window::wrap_label(button_action);
     button_action.signal_clicked().connect(action);
     box_button.pack_end(button_action, Gtk::PACK_EXPAND_WIDGET, 2);
 
     button_del_dish.set_label(texts["Usuń Jadłospis"]);
+    secondary_window::wrap_label(button_del_dish);
     button_del_dish.signal_clicked().connect(sigc::mem_fun(*this, &CalendarDish::delete_dish));
     hbox_del_dish.pack_start(button_del_dish, Gtk::PACK_EXPAND_WIDGET, 0);
     return true;

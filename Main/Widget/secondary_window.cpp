@@ -1,6 +1,7 @@
 #include "Main/Widget/secondary_window.h"
 
 #include <glibmm/main.h>
+#include <gtkmm/label.h>
 
 #include <ostream>
 
@@ -59,6 +60,14 @@ Gtk::Box& button_row(Gtk::Button& first, Gtk::Button& second)
         row->pack_start(*box, Gtk::PACK_EXPAND_WIDGET);
     }
     return *row;
+}
+
+void wrap_label(Gtk::Button& button)
+{
+    if (auto* label = dynamic_cast<Gtk::Label*>(button.get_child())) {
+        label->set_line_wrap(true);
+        label->set_justify(Gtk::JUSTIFY_CENTER);
+    }
 }
 
 std::string relative_path(const std::string& program_dir, const std::string& path)

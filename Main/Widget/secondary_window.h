@@ -46,6 +46,10 @@ void show_notice(Gtk::Window& window, ConfigStore& config, std::ostream& out, No
 // Two buttons side by side in equal boxes, as the secondary windows end their forms.
 Gtk::Box& button_row(Gtk::Button& first, Gtk::Button& second);
 
+// Lets the button's label break between words, so a long text in some
+// languages does not widen its window past the screen.
+void wrap_label(Gtk::Button& button);
+
 // Runs a nested main loop until the shown window is hidden. A window hidden
 // while it was built returns at once; hiding `caller` (the main window going
 // away) hides the window too, so its launcher can finish.

@@ -229,6 +229,24 @@ TEST_F(CalendarTest, TheSaveWindowBeforeAnyPlanSaysThereIsNothingAndCloses)
     EXPECT_EQ(notices.count, 1);
 }
 
+TEST_F(CalendarTest, BothWindowsFitTheirDefaultWidthInEveryLanguage)
+{
+    start();
+    new_plan();
+    // Long button texts (German, Ukrainian) once made the save window wider than the screen.
+    for (const dictionary::DisplayLanguage& language : dictionary::display_languages()) {
+        config_->set("Settings", "lang", language.name);
+        CalendarDishSave save(*config_, platform(), w().tempdir, w().client);
+        CalendarDishOpen open(*config_, platform(), w().tempdir, w().client);
+        for (Gtk::Window* window : {static_cast<Gtk::Window*>(&save), static_cast<Gtk::Window*>(&open)}) {
+            window->show_all();
+            int minimum = 0, natural = 0;
+            window->get_preferred_width(minimum, natural);
+            EXPECT_LE(minimum, 1560) << language.name << " " << window->get_title();
+        }
+    }
+}
+
 TEST_F(CalendarTest, TheMarksFollowTheShownMonth)
 {
     start();

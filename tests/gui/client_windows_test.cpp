@@ -68,6 +68,15 @@ protected:
         });
     }
     static void type(Gtk::Entry& entry, const std::string& text) { entry.set_text(text); }
+    // Fat, protein, carbohydrates and fibre, typed into their entries.
+    static void type_shares(MacroComponents& macro, const char* fat, const char* protein, const char* carbohydrates,
+                            const char* fibre)
+    {
+        type(macro.entry_tluszcz, fat);
+        type(macro.entry_bialko, protein);
+        type(macro.entry_wegle, carbohydrates);
+        type(macro.entry_blonnik, fibre);
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -307,10 +316,7 @@ TEST_F(ClientWindows, SharesSetForAClientShowInTheTitleAndTheTargetRow)
         EXPECT_EQ(macro.entry_bialko.get_placeholder_text(), "30");
         EXPECT_EQ(macro.entry_wegle.get_placeholder_text(), "55");
         EXPECT_EQ(macro.entry_blonnik.get_placeholder_text(), "25");
-        type(macro.entry_tluszcz, "25");
-        type(macro.entry_bialko, "20");
-        type(macro.entry_wegle, "55");
-        type(macro.entry_blonnik, "30,5");
+        type_shares(macro, "25", "20", "55", "30,5");
         macro.button_ok.clicked();
     });
     open_menu_item("Ustaw Makroskładniki");
@@ -342,10 +348,7 @@ TEST_F(ClientWindows, SharesAreSavedForARecordWrittenElsewhereWithOddTypes)
     when_shown<MacroComponents>([&](MacroComponents& macro) {
         opened = true;
         macro.client_combo.set_active(1);
-        type(macro.entry_tluszcz, "30");
-        type(macro.entry_bialko, "20");
-        type(macro.entry_wegle, "50");
-        type(macro.entry_blonnik, "28");
+        type_shares(macro, "30", "20", "50", "28");
         macro.button_ok.clicked();
     });
     open_menu_item("Ustaw Makroskładniki");

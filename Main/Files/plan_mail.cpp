@@ -175,46 +175,32 @@ private:
         }
     }
 
-    bool quoted_string(std::string& out)
+    bool quoted_string(std::string& out) { return bracketed(out, '"', '"', is_qtext, true); }
+    bool domain_literal(std::string& out) { return bracketed(out, '[', ']', is_dtext, false); }
+
+    // From the opening character to the closing one: folding white space and
+    // text characters, and quoted pairs where they are allowed.
+    bool bracketed(std::string& out, char open, char close, bool (*is_text)(unsigned char), bool pairs)
     {
-        out.push_back('"');
+        out.push_back(open);
         ++i_;
         for (;;) {
             if (!fws(&out) || at_end())
                 return false;
             unsigned char c = peek();
-            if (c == '"') {
-                out.push_back('"');
+            if (c == static_cast<unsigned char>(close)) {
+                out.push_back(close);
                 ++i_;
                 return true;
             }
-            if (c == '\\') {
+            if (pairs && c == '\\') {
                 if (!quoted_pair(&out))
                     return false;
-            } else if (is_qtext(c)) {
+            } else if (is_text(c)) {
                 out.push_back(s_[i_++]);
             } else {
                 return false;
             }
-        }
-    }
-
-    bool domain_literal(std::string& out)
-    {
-        out.push_back('[');
-        ++i_;
-        for (;;) {
-            if (!fws(&out) || at_end())
-                return false;
-            unsigned char c = peek();
-            if (c == ']') {
-                out.push_back(']');
-                ++i_;
-                return true;
-            }
-            if (!is_dtext(c))
-                return false;
-            out.push_back(s_[i_++]);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include <glibmm/main.h>
 #include <gtkmm/label.h>
+#include <gtkmm/separator.h>
 
 #include <ostream>
 
@@ -60,6 +61,15 @@ Gtk::Box& button_row(Gtk::Button& first, Gtk::Button& second)
         row->pack_start(*box, Gtk::PACK_EXPAND_WIDGET);
     }
     return *row;
+}
+
+Gtk::Box& separator_box()
+{
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
+    box->set_homogeneous(true);
+    box->pack_start(*Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_HORIZONTAL),
+                    Gtk::PACK_EXPAND_WIDGET, 75);
+    return *box;
 }
 
 void wrap_label(Gtk::Button& button)

@@ -46,6 +46,9 @@ void show_notice(Gtk::Window& window, ConfigStore& config, std::ostream& out, No
 // Two buttons side by side in equal boxes, as the secondary windows end their forms.
 Gtk::Box& button_row(Gtk::Button& first, Gtk::Button& second);
 
+// A horizontal line between groups of a form, 75 pixels in from each side.
+Gtk::Box& separator_box();
+
 // Lets the button's label break between words, so a long text in some
 // languages does not widen its window past the screen.
 void wrap_label(Gtk::Button& button);

@@ -77,14 +77,14 @@ CalculatorCalories::CalculatorCalories(ConfigStore& config, const Platform& plat
     place(label_box("Podaj aktualną masę"), 1, 4);
     place(entry_box(entry_increase), 0, 5);
     place(entry_box(entry_mass), 1, 5);
-    place(separator_box(), 0, 6, 2);
+    place(secondary_window::separator_box(), 0, 6, 2);
     place(label_box("Podaj rodzaj aktywności"), 0, 7);
     place(label_box("Okreśc swój cel"), 1, 7);
     place(combo_box(combo_activity, kActivityKeys, std::size(kActivityKeys)), 0, 8);
     place(combo_box(combo_target, kTargetKeys, std::size(kTargetKeys)), 1, 8);
     place(label_box("Określ swoją budowę ciała"), 0, 9);
     place(combo_box(combo_type_body, kTypeBodyKeys, std::size(kTypeBodyKeys)), 0, 10);
-    place(separator_box(), 0, 11, 2);
+    place(secondary_window::separator_box(), 0, 11, 2);
     label_summary = Gtk::make_managed<Gtk::Label>(kalkulator["Należy spożyć"]);
     label_summary->set_halign(Gtk::ALIGN_START);
     grid.attach(*label_summary, 0, 12, 2, 1);
@@ -139,15 +139,6 @@ Gtk::Box& CalculatorCalories::combo_box(Gtk::ComboBoxText& combo, const char* co
     combo.set_active(0);
     auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 6);
     box->pack_start(combo, Gtk::PACK_SHRINK);
-    return *box;
-}
-
-Gtk::Box& CalculatorCalories::separator_box()
-{
-    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
-    box->set_homogeneous(true);
-    box->pack_start(*Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_HORIZONTAL),
-                    Gtk::PACK_EXPAND_WIDGET, 75);
     return *box;
 }
 

@@ -65,7 +65,6 @@ private:
     Gtk::Box& label_box(const std::string& key);
     Gtk::Box& entry_box(Gtk::Entry& entry);
     Gtk::Box& combo_box(Gtk::ComboBoxText& combo, const char* const* keys, std::size_t count);
-    Gtk::Box& separator_box();
     void take_number(Gtk::Entry& entry, const char* key);
     void set_choice(Gtk::ComboBoxText& combo, const char* key);
     void show_notice();

@@ -73,7 +73,7 @@ Options::Options(ConfigStore& config_, const Platform& platform,
     grid_.attach(*box_del_client, 0, 3, 1, 1);
     if (data_client)
         grid_.attach(*box_button_delete_, 1, 3, 1, 1);
-    grid_.attach(separator_box(), 0, 4, 2, 1);
+    grid_.attach(secondary_window::separator_box(), 0, 4, 2, 1);
     grid_.attach(label_box("Ustaw e-mail, wersja eksperymentalna"), 0, 5, 2, 1);
     grid_.attach(label_box("Twój adres e-mail"), 0, 6, 1, 1);
     grid_.attach(boxed(entry_adress_email), 0, 7, 1, 1);
@@ -86,9 +86,9 @@ Options::Options(ConfigStore& config_, const Platform& platform,
     grid_.attach(boxed(entry_name_user), 0, 11, 1, 1);
     grid_.attach(boxed(entry_passwd), 1, 11, 1, 1);
     grid_.attach(*Gtk::make_managed<Gtk::Label>(""), 0, 12, 1, 1);
-    grid_.attach(separator_box(), 0, 13, 2, 1);
+    grid_.attach(secondary_window::separator_box(), 0, 13, 2, 1);
     grid_.attach(*theme_box, 0, 14, 1, 1);
-    grid_.attach(separator_box(), 0, 15, 2, 1);
+    grid_.attach(secondary_window::separator_box(), 0, 15, 2, 1);
     auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
     buttons->pack_start(button_box(button_cancel, "Anuluj"), Gtk::PACK_EXPAND_WIDGET, 0);
     buttons->pack_end(button_box(button_ok, "OK"), Gtk::PACK_EXPAND_WIDGET, 0);
@@ -115,15 +115,6 @@ Gtk::Box& Options::label_box(const std::string& key)
     label->set_xalign(0);
     auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
     box->pack_start(*label, Gtk::PACK_EXPAND_WIDGET, 0);
-    return *box;
-}
-
-Gtk::Box& Options::separator_box()
-{
-    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
-    box->set_homogeneous(true);
-    box->pack_start(*Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_HORIZONTAL),
-                    Gtk::PACK_EXPAND_WIDGET, 75);
     return *box;
 }
 

@@ -73,7 +73,6 @@ private:
     std::ostream& out() const { return *out_; }
     Gtk::Box& boxed(Gtk::Widget& widget);
     Gtk::Box& label_box(const std::string& key);
-    Gtk::Box& separator_box();
     Gtk::Box& button_box(Gtk::Button& button, const std::string& key);
     void fill_entry(Gtk::Entry& entry, const char* key);
     static void fill_names(Gtk::ComboBoxText& combo, const std::vector<std::string>& names);

@@ -72,6 +72,10 @@ class Handler:
         raw = envelope.original_content
         message = email.message_from_bytes(raw, policy=email.policy.default)
         body = message.get_body(("plain",))
+        # What the reader found wrong in the message and in each header.
+        defects = [type(d).__name__ for d in message.defects]
+        for name, value in message.items():
+            defects += [name + ": " + type(d).__name__ for d in getattr(value, "defects", ())]
         log({
             "event": "data",
             "authenticated": bool(session.authenticated),
@@ -79,6 +83,7 @@ class Handler:
             "mail_options": envelope.mail_options,
             "rcpt_tos": envelope.rcpt_tos,
             "header_names": list(message.keys()),
+            "defects": defects,
             "subject": str(message["Subject"]),
             "from": str(message["From"]),
             "to": str(message["To"]),

@@ -30,15 +30,18 @@ enum class AddressVerdict {
 struct AddressCheck {
     AddressVerdict verdict = AddressVerdict::RefusedSilently;
     // Accepted only: the bare addr-spec, without the blanks and comments
-    // around it (and with folded line breaks taken out); what the envelope
-    // and the headers carry. It never holds a control character.
+    // around it (and with folded line breaks taken out), its domain in its
+    // ASCII form; what the envelope and the headers carry. It is printable
+    // ASCII, never a control character.
     std::string addr_spec;
 };
 
 // Parses the whole text as one RFC 5322 addr-spec with blanks and comments
-// around it allowed; the local part must be ASCII, the domain may be
-// non-ASCII UTF-8 and need not hold a dot. No display name, no angle
-// brackets, no obsolete syntax.
+// around it allowed; the local part must be ASCII, the domain need not hold
+// a dot. A domain name may be international: it is accepted when it converts
+// (IDNA) to a host name of ASCII letters, digits, hyphens and dots, and that
+// form is the address's. A domain literal must be ASCII. No display name, no
+// angle brackets, no obsolete syntax.
 AddressCheck check_address(std::string_view text);
 
 // ---- Texts of the message ----
@@ -60,10 +63,12 @@ std::string plan_mail_body(const dictionary::Section& section, std::string_view 
 std::string plan_mail_subject(const dictionary::Section& section, std::string_view client);
 
 // The whole message as it goes on the wire (CRLF line ends): headers Subject,
-// From and To and the MIME headers of its one text/plain UTF-8 part; the
-// subject as RFC 2047 encoded words when it is not ASCII; the body in 7bit,
-// quoted-printable or base64, whichever fits it. The addresses are bare
-// addr-specs from check_address.
+// From and To and the MIME headers of its one text/plain UTF-8 part; the body
+// in 7bit, quoted-printable or base64, whichever fits it. The subject stands
+// as it is when it is plain ASCII words that fold within 78 characters a line,
+// otherwise as RFC 2047 encoded words that hold all of it, so that every
+// reader decodes exactly the subject. The addresses are addr-specs from
+// check_address, written as they are.
 std::string build_plan_message(const std::string& subject, const std::string& from, const std::string& to,
                                const std::string& body);
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <sstream>
 
+#include "tests/unit/mail_reader.h"
+
 inline void PrintTo(MailFailure failure, std::ostream* os) { *os << to_string(failure); }
 inline void PrintTo(MailNotice notice, std::ostream* os) { *os << "MailNotice " << static_cast<int>(notice); }
 inline void PrintTo(PlanMailFailure failure, std::ostream* os) { *os << "PlanMailFailure " << static_cast<int>(failure); }
@@ -125,7 +127,13 @@ TEST(AddressCheck, Table)
         {"jan.kowalski+plan@poczta.example.pl", V::Accepted, "jan.kowalski+plan@poczta.example.pl"},
         {"jan@localhost", V::Accepted, "jan@localhost"},
         {"\"jan kowalski\"@example.com", V::Accepted, "\"jan kowalski\"@example.com"},
-        {"jan@żółw.example", V::Accepted, "jan@żółw.example"},
+        // An international domain name in its one ASCII form (punycode of
+        // "żółw" is "w-uga1v8h", of "bücher" "bcher-kva"), mapped to small
+        // letters, ideographic full stops read as dots.
+        {"jan@żółw.example", V::Accepted, "jan@xn--w-uga1v8h.example"},
+        {"jan@Bücher.Example", V::Accepted, "jan@xn--bcher-kva.example"},
+        {"jan@xn--bcher-kva.example", V::Accepted, "jan@xn--bcher-kva.example"},
+        {"jan@żółw。example", V::Accepted, "jan@xn--w-uga1v8h.example"},
         {"jan@[127.0.0.1]", V::Accepted, "jan@[127.0.0.1]"},
         {"jan @ example.com", V::Accepted, "jan@example.com"},
 
@@ -146,6 +154,19 @@ TEST(AddressCheck, Table)
         {"jan@exam\xc2\x85ple.com", V::Refused, ""},
         {"jan@example.\xff", V::Refused, ""},
         {"jan@[1.2.3.4", V::Refused, ""},
+        // Domains with no host-name form: mapped to punctuation, a label that
+        // is not letters, digits and hyphens, an xn-- label that does not
+        // decode, an empty or overlong label after mapping, a literal that
+        // is not ASCII.
+        {"x@b，evil＠c.com", V::Refused, ""},
+        {"a@⒬", V::Refused, ""},
+        {"jan@exa_mple.com", V::Refused, ""},
+        {"jan@-example.com", V::Refused, ""},
+        {"x@xn--a.org", V::Refused, ""},
+        {"x@xn--ss-.de", V::Refused, ""},
+        {"jan@example。", V::Refused, ""},
+        {"jan@" + std::string(64, 'a') + ".com", V::Refused, ""},
+        {"jan@[ł]", V::Refused, ""},
 
         {"", V::RefusedSilently, ""},
         {"   ", V::RefusedSilently, ""},
@@ -199,16 +220,18 @@ std::vector<std::string> header_names(const std::string& message)
     return names;
 }
 
-TEST(PlanMessage, WireFormOfEachKindOfBody)
+TEST(PlanMessage, WireFormOfEachKindOfBodyAndWhatAReaderReadsFromIt)
 {
     struct Case {
         std::string subject, body, encoding;
+        std::string read_body;  // empty: the body itself
     };
     const std::vector<Case> cases = {
-        {"Plan for Ala prepared by Varnolo", "Plan for: 2026/3/7\n\n\nBreakfast\n\n.A - 100 - Gram\n", ""},
-        {"Lone carriage returns", "A\rB\r\n.\r\nC\r", ""},
-        {"Jadłospis dla Żaneta przygotowany przez Varnolo", worked_body + "Źdźbło żółci\n", "quoted-printable"},
-        {"Меню для Олена підготовлено Varnolo", "Меню на день: 2026/3/7\n\n\nСніданок\n\nБорщ - 100 - Грам\n", "base64"},
+        {"Plan for Ala prepared by Varnolo", "Plan for: 2026/3/7\n\n\nBreakfast\n\n.A - 100 - Gram\n", "", ""},
+        {"Lone carriage returns", "A\rB\r\n.\r\nC\r", "", "A\nB\n.\nC\n"},
+        {"Jadłospis dla Żaneta przygotowany przez Varnolo", worked_body + "Źdźbło żółci\n", "quoted-printable", ""},
+        {"Меню для Олена підготовлено Varnolo", "Меню на день: 2026/3/7\n\n\nСніданок\n\nБорщ - 100 - Грам\n", "base64",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.subject);
@@ -233,19 +256,37 @@ TEST(PlanMessage, WireFormOfEachKindOfBody)
         const bool ascii_subject = std::all_of(c.subject.begin(), c.subject.end(), [](char ch) { return (unsigned char)ch < 0x80; });
         EXPECT_EQ(wire.find("Subject: " + c.subject + "\r\n") == 0, ascii_subject);
         EXPECT_EQ(wire.find("=?UTF-8?") != std::string::npos, !ascii_subject);
+
+        // A reader gets back the texts that went in.
+        const mail_reader::ReadMessage read = mail_reader::read(wire);
+        EXPECT_EQ(read.header_names, expected);
+        EXPECT_EQ(read.subject, c.subject);
+        EXPECT_EQ(read.from, std::vector<std::string>{"nadawca@example.com"});
+        EXPECT_EQ(read.to, std::vector<std::string>{"klient@example.com"});
+        EXPECT_EQ(read.content_type, "text/plain");
+        EXPECT_EQ(read.charset, "utf-8");
+        EXPECT_EQ(read.body, c.read_body.empty() ? c.body : c.read_body);
     }
 }
 
 // ---- The sending, with a transport that records what it is given ----
 
+// Records every mail it is handed and answers as the account's server
+// would: no password or another one ends at the login; once logged in, it
+// does what the test sets.
 class RecordingTransport : public MailTransport {
 public:
-    MailFailure answer = MailFailure::None;
+    std::string password = "tajne";
+    MailFailure after_login = MailFailure::None;
     std::vector<OutgoingMail> sent;
     MailFailure send(const OutgoingMail& mail) override
     {
         sent.push_back(mail);
-        return answer;
+        if (!mail.password)
+            return MailFailure::NoPassword;
+        if (*mail.password != password)
+            return MailFailure::LoginRefused;
+        return after_login;
     }
 };
 
@@ -294,8 +335,11 @@ TEST(PlanMailSending, SendsTheMessageWithBareEnvelopeAndPrintsSendEmail)
     EXPECT_EQ(m.password, "tajne");
     EXPECT_EQ(m.sender, "nadawca@example.com");
     EXPECT_EQ(m.recipient, "klient@example.com");
-    EXPECT_EQ(m.message.find("Subject: =?UTF-8?"), 0u);
-    EXPECT_NE(m.message.find("\r\nTo: klient@example.com\r\n"), std::string::npos);
+    const mail_reader::ReadMessage read = mail_reader::read(m.message);
+    EXPECT_EQ(read.subject, "Jadłospis dla Jan Kowalski przygotowany przez Varnolo");
+    EXPECT_EQ(read.from, std::vector<std::string>{"nadawca@example.com"});
+    EXPECT_EQ(read.to, std::vector<std::string>{"klient@example.com"});
+    EXPECT_EQ(read.body, worked_body);
     EXPECT_EQ(s.shopping, (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(s.mail.email(), "  (biuro) klient@example.com ");
     EXPECT_EQ(s.mail.dict_data_smtp(), s.settings);
@@ -341,7 +385,6 @@ TEST(PlanMailSending, MissingKeysWriteTheirLinesInEachWindowsForm)
             SCOPED_TRACE(std::string(section) + " " + c.key);
             Sending s(section, prefix);
             s.settings->erase(c.key);
-            s.transport->answer = c.key == std::string("passwd") ? MailFailure::NoPassword : MailFailure::None;
             const MailNotice notice = s.send("klient@example.com");
             const bool sent = c.key == std::string("name_user");
             const std::string line = std::string(prefix) + c.line + "\n";
@@ -419,14 +462,39 @@ TEST(PlanMailSending, PortWithBlanksAroundItsDigits)
     EXPECT_EQ(s.transport->sent[0].port, 2465);
 }
 
-TEST(PlanMailSending, TransportFailureShowsNoNoticeAndWritesNoSendEmail)
+TEST(PlanMailSending, FailuresFromTheLoginOnShowNoNoticeAndLeaveTheWindowUsable)
 {
-    Sending s;
-    s.transport->answer = MailFailure::LoginRefused;
-    EXPECT_EQ(s.send("klient@example.com"), MailNotice::None);
-    EXPECT_EQ(s.out.str(), "");
-    EXPECT_EQ(s.mail.last_failure(), PlanMailFailure::Transport);
-    EXPECT_EQ(s.mail.last_transport_failure(), MailFailure::LoginRefused);
+    struct Case {
+        const char* what;
+        std::function<void(Sending&)> arrange;
+        MailFailure failure;
+    };
+    const std::vector<Case> cases = {
+        {"the settings' password is not the account's", [](Sending& s) { s.settings->at("passwd") = "zle"; },
+         MailFailure::LoginRefused},
+        {"the server refuses the message", [](Sending& s) { s.transport->after_login = MailFailure::Refused; },
+         MailFailure::Refused},
+        {"the message was accepted, the closing exchange failed",
+         [](Sending& s) { s.transport->after_login = MailFailure::ClosingFailed; }, MailFailure::ClosingFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sending s;
+        c.arrange(s);
+        EXPECT_EQ(s.send("klient@example.com"), MailNotice::None);
+        EXPECT_EQ(s.out.str(), "");
+        EXPECT_EQ(s.mail.last_failure(), PlanMailFailure::Transport);
+        EXPECT_EQ(s.mail.last_transport_failure(), c.failure);
+
+        // The next sending, once the account and the server are right, goes through.
+        s.settings = full_settings();
+        s.transport->after_login = MailFailure::None;
+        EXPECT_EQ(s.send("klient@example.com"), MailNotice::EmailSent);
+        EXPECT_EQ(s.out.str(), "send email\n");
+        EXPECT_EQ(s.mail.last_failure(), PlanMailFailure::None);
+        EXPECT_EQ(s.mail.last_transport_failure(), MailFailure::None);
+        EXPECT_EQ(s.transport->sent.size(), 2u);
+    }
 }
 
 }  // namespace

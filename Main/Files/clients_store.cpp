@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Main/ExternalFile/file_io.h"
+#include "Main/Files/store_file.h"
 #include "Main/Files/text_format.h"
 
 bool client_name_allowed(std::string_view name)
@@ -81,18 +82,13 @@ std::optional<ClientsStore> read_clients_store(const std::string& path)
             too_deep = true;
         return !too_deep;
     };
-    nlohmann::ordered_json content;
-    try {
-        content = nlohmann::ordered_json::parse(*text, depth_check, /*allow_exceptions=*/false);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (too_deep || content.is_discarded() || !content.is_object())
+    std::optional<nlohmann::ordered_json> content = parse_store_map(*text, depth_check);
+    if (too_deep || !content)
         return std::nullopt;
     // Records are kept as they are, odd ones too: the readers take what they
     // can use, and a write gives back what it could not.
     ClientsStore store;
-    store.content_ = std::move(content);
+    store.content_ = std::move(*content);
     return store;
 }
 

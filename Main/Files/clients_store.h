@@ -64,8 +64,8 @@ private:
     nlohmann::ordered_json content_ = nlohmann::ordered_json::object();
 };
 
-// Nothing when the file is missing, does not parse, is not a map, or nests deeper
-// than kClientsStoreMaxDepth; the caller treats that as an empty store and never
+// Nothing when the file is missing, does not parse, holds anything but blanks after
+// its map (parse_store_map), is not a map, or nests deeper than kClientsStoreMaxDepth; the caller treats that as an empty store and never
 // writes it unasked. Each record is read as it stands, whatever its types.
 std::optional<ClientsStore> read_clients_store(const std::string& path);
 // Replaces the file atomically; false when it could not be written.

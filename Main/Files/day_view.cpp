@@ -103,9 +103,12 @@ DayPlan build_day_plan(const std::array<MealMap, 5>& maps)
     }
     plan.totals_heading_row = r + 1;
     plan.totals_row = r + 2;
+    // "0" stands for nothing added; a sum that overflowed has no value, and reads "b.d" as on
+    // the work screen.
     for (int v = 0; v < 6; ++v)
-        plan.totals[v] =
-            added[v] && std::isfinite(sums[v]) ? shortest_one_decimal(round_one_decimal(sums[v])) : "0";
+        plan.totals[v] = !added[v]                ? "0"
+                         : std::isfinite(sums[v]) ? shortest_one_decimal(round_one_decimal(sums[v]))
+                                                  : format_one_decimal(sums[v]);
     return plan;
 }
 

@@ -36,8 +36,8 @@ struct DayPlan {
     std::vector<MealBlock> meals;
     int totals_heading_row = 1;
     int totals_row = 2;
-    // Mass, kcal, protein, fat, carbohydrates, fibre: "250.0", "12.3", or "0" when nothing
-    // was added.
+    // Mass, kcal, protein, fat, carbohydrates, fibre: "250.0", "12.3", "0" when nothing
+    // was added, "b.d" when the sum overflowed.
     std::array<std::string, 6> totals;
     // Per meal: name, mass text, name, mass text … of the drawn rows.
     std::array<std::vector<std::string>, 5> dish_email;

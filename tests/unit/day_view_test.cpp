@@ -54,6 +54,16 @@ TEST(DayView, ATotalNothingWasAddedToReadsZero)
     EXPECT_EQ(empty.totals, (std::array<std::string, 6>{"0", "0", "0", "0", "0", "0"}));
 }
 
+// A sum beyond the range of double has no value, which is not "nothing added".
+TEST(DayView, ATotalThatOverflowsReadsBd)
+{
+    auto plan = build_day_plan(day({
+        {0, {{"A", "0;A;100;1.7e308;1.0;1.0;1.0;1.0"}}},
+        {4, {{"B", "0;B;100;1.7e308;1.0;1.0;1.0;b.d"}}},
+    }));
+    EXPECT_EQ(plan.totals, (std::array<std::string, 6>{"200.0", "b.d", "2.0", "2.0", "2.0", "1.0"}));
+}
+
 TEST(DayView, ABadFieldEndsItsMealAfterCountingTheFieldsBeforeIt)
 {
     auto plan = build_day_plan(day({

@@ -43,6 +43,19 @@ std::optional<double> client_number(const ClientRecord& record, const std::strin
 // when missing or of another type.
 std::optional<std::string> client_number_text(const ClientRecord& record, const std::string& key);
 
+// A stored client's values as every window title shows them, one reading for all titles:
+// `sex`, `activity` and `target` texts in lower case (Unicode case mapping); `age`, `increase`
+// and `mass` through client_number_text; `kcal` through client_number, written with at least
+// one decimal ("2000.0"). Nothing when any of the seven is missing or of another type.
+struct ClientTitleValues {
+    std::string sex, age, increase, mass, activity, target, kcal;
+};
+std::optional<ClientTitleValues> client_title_values(const ClientRecord& record);
+// A share (`tluszcz`, `bialko`, `wegle`, `blonnik`) as the titles show it: through
+// client_number_text, else the fallback.
+std::string client_share_text(const ClientRecord* record, const std::string& key,
+                              std::string_view fallback);
+
 class ClientsStore {
 public:
     // The names whose record is a map, in creation order. A record that is

@@ -213,12 +213,18 @@ std::optional<std::string> client_title(const std::string& client, const Clients
     auto values = client_title_values(*record);
     if (!values)
         return std::nullopt;
-    const std::string separator = std::string("   ") + kBullet + "   ";
-    return client + "   " + kBullet + "    " + values->sex + separator + values->age + " " +
-           program["lat"] + separator + values->increase + " " + program["cm"] + separator +
-           values->mass + " " + program["kg"] + separator + values->activity + separator +
-           values->target + separator + values->kcal + " " + program["kcal"] + before_shares() +
+    return client_data_title(client, *values, program) + before_shares() +
            shares_title(record, program);
+}
+
+std::string client_data_title(const std::string& client, const ClientTitleValues& values,
+                              const dictionary::Section& section)
+{
+    const std::string separator = std::string("   ") + kBullet + "   ";
+    return client + "   " + kBullet + "    " + values.sex + separator + values.age + " " +
+           section["lat"] + separator + values.increase + " " + section["cm"] + separator +
+           values.mass + " " + section["kg"] + separator + values.activity + separator +
+           values.target + separator + values.kcal + " " + section["kcal"];
 }
 
 std::optional<ClientTitleValues> client_title_values(const ClientRecord& record)

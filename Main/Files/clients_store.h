@@ -51,6 +51,10 @@ struct ClientTitleValues {
     std::string sex, age, increase, mass, activity, target, kcal;
 };
 std::optional<ClientTitleValues> client_title_values(const ClientRecord& record);
+// "<name>   •    <sex>   •   <age> lat   •   …   •   <kcal> kcal": the part of a stored
+// client's title that every window shows alike, in the words of the section.
+std::string client_data_title(const std::string& client, const ClientTitleValues& values,
+                              const dictionary::Section& section);
 // A share (`tluszcz`, `bialko`, `wegle`, `blonnik`) as the titles show it: through
 // client_number_text, else the fallback.
 std::string client_share_text(const ClientRecord* record, const std::string& key,

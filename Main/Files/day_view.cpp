@@ -135,11 +135,7 @@ std::optional<std::string> calendar_title(const std::string& client,
     auto values = client_title_values(*record);
     if (!values)
         return std::nullopt;
-    const std::string joint = std::string("   ") + kBullet + "   ";
-    return client + "   " + kBullet + "    " + values->sex + joint + values->age + " " +
-           section["lat"] + joint + values->increase + " " + section["cm"] + joint +
-           values->mass + " " + section["kg"] + joint + values->activity + joint +
-           values->target + joint + values->kcal + " " + section["kcal"] + joint + kBullet +
+    return client_data_title(client, *values, section) + "   " + kBullet + "   " + kBullet +
            "   " + share_part(section, record, "14.99");
 }
 

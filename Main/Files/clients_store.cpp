@@ -229,6 +229,8 @@ std::string client_data_title(const std::string& client, const ClientTitleValues
 
 std::optional<ClientTitleValues> client_title_values(const ClientRecord& record)
 {
+    if (!record.is_object())
+        return std::nullopt;
     // A word of another type counts as missing.
     auto word = [&](const char* key) -> std::optional<std::string> {
         auto it = record.find(key);
@@ -236,8 +238,6 @@ std::optional<ClientTitleValues> client_title_values(const ClientRecord& record)
             return std::nullopt;
         return lower_case(it->get<std::string>());
     };
-    if (!record.is_object())
-        return std::nullopt;
     auto sex = word("sex");
     auto age = client_number_text(record, "age");
     auto increase = client_number_text(record, "increase");

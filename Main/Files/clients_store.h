@@ -82,8 +82,9 @@ private:
 };
 
 // Nothing when the file is missing, does not parse, holds anything but blanks after
-// its map (parse_store_map), is not a map, or nests deeper than kClientsStoreMaxDepth; the caller treats that as an empty store and never
-// writes it unasked. Each record is read as it stands, whatever its types.
+// its map (parse_store_map), is not a map, or nests deeper than kClientsStoreMaxDepth;
+// the caller treats that as an empty store and never writes it unasked. Each record
+// is read as it stands, whatever its types.
 std::optional<ClientsStore> read_clients_store(const std::string& path);
 // Replaces the file atomically; false when it could not be written.
 bool write_clients_store(const std::string& path, const ClientsStore& store);

@@ -47,6 +47,13 @@ bool has_open_section_line(std::string_view text)
     return false;
 }
 
+// The text as the reader sees it: it passes over a UTF-8 byte-order mark at the start.
+std::string_view as_read(std::string_view text)
+{
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    return text.substr(0, mark.size()) == mark ? text.substr(mark.size()) : text;
+}
+
 // The first of `<path>.unreadable`, `<path>.unreadable-2`, … that is free.
 std::string rejected_backup_path(const std::string& path)
 {
@@ -75,7 +82,7 @@ ConfigStore::ConfigStore(std::string conf_file) : conf_file_(std::move(conf_file
         return;
     auto loaded = make_ini();
     bool valid = g_utf8_validate(text->data(), static_cast<gssize>(text->size()), nullptr) &&
-                 !has_open_section_line(*text) &&
+                 !has_open_section_line(as_read(*text)) &&
                  loaded->LoadData(text->data(), text->size()) >= 0 &&
                  !has_keys_outside_sections(*loaded);
     if (valid)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Main/ExternalFile/file_io.h"
+#include "Main/Files/store_file.h"
 #include "Main/Files/text_format.h"
 
 bool client_name_allowed(std::string_view name)
@@ -81,18 +82,13 @@ std::optional<ClientsStore> read_clients_store(const std::string& path)
             too_deep = true;
         return !too_deep;
     };
-    nlohmann::ordered_json content;
-    try {
-        content = nlohmann::ordered_json::parse(*text, depth_check, /*allow_exceptions=*/false);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (too_deep || content.is_discarded() || !content.is_object())
+    std::optional<nlohmann::ordered_json> content = parse_store_map(*text, depth_check);
+    if (too_deep || !content)
         return std::nullopt;
     // Records are kept as they are, odd ones too: the readers take what they
     // can use, and a write gives back what it could not.
     ClientsStore store;
-    store.content_ = std::move(content);
+    store.content_ = std::move(*content);
     return store;
 }
 
@@ -183,35 +179,15 @@ std::string lower_case(const std::string& text)
     return result;
 }
 
-// The shortest text that reads back as the same number, with at least one decimal.
-std::string kcal_text(double value)
-{
-    char buffer[400];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (error != std::errc())
-        return {};
-    std::string text(buffer, end);
-    if (text.find('.') == std::string::npos)
-        text += ".0";
-    return text;
-}
-
-std::string share_text(const ClientRecord* record, const char* key, const char* fallback)
-{
-    if (record)
-        if (auto text = client_number_text(*record, key))
-            return *text;
-    return fallback;
-}
-
 // Fat, protein, carbohydrates and fibre, as stored or by default.
 std::string shares_title(const ClientRecord* record, const dictionary::Section& program)
 {
     const std::string separator = std::string("   ") + kBullet + "   ";
-    return program["Tłuszcz"] + " " + share_text(record, "tluszcz", "30") + " % " + separator +
-           program["Białko"] + " " + share_text(record, "bialko", "15") + " % " + separator +
-           program["Węglowodany"] + " " + share_text(record, "wegle", "55") + " % " + separator +
-           program["Błonnik"] + " " + share_text(record, "blonnik", "25") + " Gram ";
+    return program["Tłuszcz"] + " " + client_share_text(record, "tluszcz", "30") + " % " +
+           separator + program["Białko"] + " " + client_share_text(record, "bialko", "15") +
+           " % " + separator + program["Węglowodany"] + " " +
+           client_share_text(record, "wegle", "55") + " % " + separator + program["Błonnik"] +
+           " " + client_share_text(record, "blonnik", "25") + " Gram ";
 }
 
 std::string before_shares()
@@ -234,29 +210,52 @@ std::optional<std::string> client_title(const std::string& client, const Clients
     const ClientRecord* record = store.find(client);
     if (!record)
         return std::nullopt;
-
-    // A word of another type counts as missing.
-    auto text = [&](const char* key) -> std::optional<std::string> {
-        auto it = record->find(key);
-        if (it == record->end() || !it->is_string())
-            return std::nullopt;
-        return it->get<std::string>();
-    };
-    auto sex = text("sex");
-    auto age = client_number_text(*record, "age");
-    auto height = client_number_text(*record, "increase");
-    auto mass = client_number_text(*record, "mass");
-    auto activity = text("activity");
-    auto target = text("target");
-    auto kcal = client_number(*record, "kcal");
-    if (!sex || !age || !height || !mass || !activity || !target || !kcal)
+    auto values = client_title_values(*record);
+    if (!values)
         return std::nullopt;
-    const double energy = *kcal;
-
-    const std::string separator = std::string("   ") + kBullet + "   ";
-    return client + "   " + kBullet + "    " + lower_case(*sex) + separator + *age + " " +
-           program["lat"] + separator + *height + " " + program["cm"] + separator + *mass + " " +
-           program["kg"] + separator + lower_case(*activity) + separator + lower_case(*target) +
-           separator + kcal_text(energy) + " " + program["kcal"] + before_shares() +
+    return client_data_title(client, *values, program) + before_shares() +
            shares_title(record, program);
+}
+
+std::string client_data_title(const std::string& client, const ClientTitleValues& values,
+                              const dictionary::Section& section)
+{
+    const std::string separator = std::string("   ") + kBullet + "   ";
+    return client + "   " + kBullet + "    " + values.sex + separator + values.age + " " +
+           section["lat"] + separator + values.increase + " " + section["cm"] + separator +
+           values.mass + " " + section["kg"] + separator + values.activity + separator +
+           values.target + separator + values.kcal + " " + section["kcal"];
+}
+
+std::optional<ClientTitleValues> client_title_values(const ClientRecord& record)
+{
+    if (!record.is_object())
+        return std::nullopt;
+    // A word of another type counts as missing.
+    auto word = [&](const char* key) -> std::optional<std::string> {
+        auto it = record.find(key);
+        if (it == record.end() || !it->is_string())
+            return std::nullopt;
+        return lower_case(it->get<std::string>());
+    };
+    auto sex = word("sex");
+    auto age = client_number_text(record, "age");
+    auto increase = client_number_text(record, "increase");
+    auto mass = client_number_text(record, "mass");
+    auto activity = word("activity");
+    auto target = word("target");
+    auto kcal = client_number(record, "kcal");
+    if (!sex || !age || !increase || !mass || !activity || !target || !kcal)
+        return std::nullopt;
+    return ClientTitleValues{*sex,      *age,    *increase, *mass,
+                             *activity, *target, format_shortest_decimal(*kcal)};
+}
+
+std::string client_share_text(const ClientRecord* record, const std::string& key,
+                              std::string_view fallback)
+{
+    if (record)
+        if (auto text = client_number_text(*record, key))
+            return *text;
+    return std::string(fallback);
 }

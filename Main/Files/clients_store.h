@@ -43,6 +43,23 @@ std::optional<double> client_number(const ClientRecord& record, const std::strin
 // when missing or of another type.
 std::optional<std::string> client_number_text(const ClientRecord& record, const std::string& key);
 
+// A stored client's values as every window title shows them, one reading for all titles:
+// `sex`, `activity` and `target` texts in lower case (Unicode case mapping); `age`, `increase`
+// and `mass` through client_number_text; `kcal` through client_number, written with at least
+// one decimal ("2000.0"). Nothing when any of the seven is missing or of another type.
+struct ClientTitleValues {
+    std::string sex, age, increase, mass, activity, target, kcal;
+};
+std::optional<ClientTitleValues> client_title_values(const ClientRecord& record);
+// "<name>   •    <sex>   •   <age> lat   •   …   •   <kcal> kcal": the part of a stored
+// client's title that every window shows alike, in the words of the section.
+std::string client_data_title(const std::string& client, const ClientTitleValues& values,
+                              const dictionary::Section& section);
+// A share (`tluszcz`, `bialko`, `wegle`, `blonnik`) as the titles show it: through
+// client_number_text, else the fallback.
+std::string client_share_text(const ClientRecord* record, const std::string& key,
+                              std::string_view fallback);
+
 class ClientsStore {
 public:
     // The names whose record is a map, in creation order. A record that is
@@ -64,9 +81,10 @@ private:
     nlohmann::ordered_json content_ = nlohmann::ordered_json::object();
 };
 
-// Nothing when the file is missing, does not parse, is not a map, or nests deeper
-// than kClientsStoreMaxDepth; the caller treats that as an empty store and never
-// writes it unasked. Each record is read as it stands, whatever its types.
+// Nothing when the file is missing, does not parse, holds anything but blanks after
+// its map (parse_store_map), is not a map, or nests deeper than kClientsStoreMaxDepth;
+// the caller treats that as an empty store and never writes it unasked. Each record
+// is read as it stands, whatever its types.
 std::optional<ClientsStore> read_clients_store(const std::string& path);
 // Replaces the file atomically; false when it could not be written.
 bool write_clients_store(const std::string& path, const ClientsStore& store);

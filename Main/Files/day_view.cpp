@@ -1,8 +1,5 @@
 #include "Main/Files/day_view.h"
 
-#include <glibmm/ustring.h>
-
-#include <charconv>
 #include <cmath>
 
 #include "Main/Files/meal_totals.h"
@@ -42,19 +39,6 @@ std::array<MealMap, 5> read_day(const std::optional<std::string>& folder)
         maps[m] = read_meal_map(*folder + "/saved_dictionary_" + format_whole(m) + ".pk2")
                       .value_or(MealMap{});
     return maps;
-}
-
-std::string shortest_one_decimal(double value)
-{
-    char buffer[400];
-    auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (error != std::errc())
-        return "0";
-    std::string text(buffer, end);
-    if (text.find('.') == std::string::npos)
-        text += ".0";
-    return text;
 }
 
 DayPlan build_day_plan(const std::array<MealMap, 5>& maps)
@@ -103,9 +87,12 @@ DayPlan build_day_plan(const std::array<MealMap, 5>& maps)
     }
     plan.totals_heading_row = r + 1;
     plan.totals_row = r + 2;
+    // "0" stands for nothing added; a sum that overflowed has no value, and reads "b.d" as on
+    // the work screen.
     for (int v = 0; v < 6; ++v)
-        plan.totals[v] =
-            added[v] && std::isfinite(sums[v]) ? shortest_one_decimal(round_one_decimal(sums[v])) : "0";
+        plan.totals[v] = !added[v]                ? "0"
+                         : std::isfinite(sums[v]) ? format_shortest_decimal(round_one_decimal(sums[v]))
+                                                  : format_one_decimal(sums[v]);
     return plan;
 }
 
@@ -118,16 +105,15 @@ namespace {
 
 constexpr const char* kBullet = "\u2022";
 
-std::string lower(const std::string& text) { return Glib::ustring(text).lowercase(); }
-
-std::string share_part(const dictionary::Section& section, const std::string& fat,
-                       const std::string& protein, const std::string& carbohydrates,
-                       const std::string& fibre)
+std::string share_part(const dictionary::Section& section, const ClientRecord* record,
+                       std::string_view default_protein)
 {
     const std::string joint = std::string("   ") + kBullet + "   ";
-    return section["Tłuszcz"] + " " + fat + " % " + joint + section["Białko"] + " " + protein +
-           " % " + joint + section["Węglowodany"] + " " + carbohydrates + " % " + joint +
-           section["Błonnik"] + " " + fibre + " % ";
+    return section["Tłuszcz"] + " " + client_share_text(record, "tluszcz", "30") + " % " + joint +
+           section["Białko"] + " " + client_share_text(record, "bialko", default_protein) +
+           " % " + joint + section["Węglowodany"] + " " +
+           client_share_text(record, "wegle", "55") + " % " + joint + section["Błonnik"] + " " +
+           client_share_text(record, "blonnik", "0.01") + " % ";
 }
 
 }  // namespace
@@ -139,34 +125,18 @@ std::optional<std::string> calendar_title(const std::string& client,
 {
     if (!store)
         return std::nullopt;
-    const std::string joint = std::string("   ") + kBullet + "   ";
     if (client == kDefaultClientName)
         return client + "    " + kBullet + "   " + kBullet + "   " +
-               share_part(section, "30", std::string(default_protein), "55", "0.01");
+               share_part(section, nullptr, default_protein);
     const ClientRecord* record = store->find(client);
-    if (!record || !record->is_object())
+    if (!record)
         return std::nullopt;
-    auto text = [&](const char* key, const char* fallback = nullptr) -> std::optional<std::string> {
-        auto it = record->find(key);
-        if (it != record->end() && it->is_string())
-            return it->get<std::string>();
-        if (fallback)
-            return std::string(fallback);
+    // The main window's title reads the record the same way.
+    auto values = client_title_values(*record);
+    if (!values)
         return std::nullopt;
-    };
-    auto sex = text("sex"), age = text("age"), height = text("increase"), mass = text("mass"),
-         activity = text("activity"), target = text("target");
-    auto kcal = record->find("kcal");
-    if (!sex || !age || !height || !mass || !activity || !target || kcal == record->end() ||
-        !kcal->is_number() || !std::isfinite(kcal->get<double>()))
-        return std::nullopt;
-    return client + "   " + kBullet + "    " + lower(*sex) + joint + *age + " " + section["lat"] +
-           joint + *height + " " + section["cm"] + joint + *mass + " " + section["kg"] + joint +
-           lower(*activity) + joint + lower(*target) + joint +
-           shortest_one_decimal(kcal->get<double>()) + " " + section["kcal"] + joint + kBullet +
-           "   " +
-           share_part(section, *text("tluszcz", "30"), *text("bialko", "14.99"),
-                      *text("wegle", "55"), *text("blonnik", "0.01"));
+    return client_data_title(client, *values, section) + "   " + kBullet + "   " + kBullet +
+           "   " + share_part(section, record, "14.99");
 }
 
 }  // namespace day_view

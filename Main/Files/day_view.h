@@ -36,8 +36,8 @@ struct DayPlan {
     std::vector<MealBlock> meals;
     int totals_heading_row = 1;
     int totals_row = 2;
-    // Mass, kcal, protein, fat, carbohydrates, fibre: "250.0", "12.3", or "0" when nothing
-    // was added.
+    // Mass, kcal, protein, fat, carbohydrates, fibre: "250.0", "12.3", "0" when nothing
+    // was added, "b.d" when the sum overflowed.
     std::array<std::string, 6> totals;
     // Per meal: name, mass text, name, mass text … of the drawn rows.
     std::array<std::vector<std::string>, 5> dish_email;
@@ -54,14 +54,12 @@ std::array<MealMap, 5> read_day(const std::optional<std::string>& folder);
 // shows no heading, so that no two headings share a cell.
 DayPlan build_day_plan(const std::array<MealMap, 5>& maps);
 
-// The shortest text of the number with at least one decimal: "250.0", "0.3".
-std::string shortest_one_decimal(double value);
-
 // "<na dzień>: 2025/3/7".
 std::string date_text(const dictionary::Section& section, const plan_archive::Date& date);
 
 // The calendar windows' title for the client, or nothing when the store cannot be read or
-// the record lacks a field the title needs. The default client's protein share reads
+// the record lacks a field the title needs; the record is read as for the main window's
+// title (client_title_values, client_share_text). The default client's protein share reads
 // `default_protein` (15 in the open window, 14.99 in the save window).
 std::optional<std::string> calendar_title(const std::string& client,
                                           const std::optional<ClientsStore>& store,

@@ -5,15 +5,16 @@
 
 #include "Main/ExternalFile/file_io.h"
 #include "Main/Files/clients_store.h"
+#include "Main/Files/store_file.h"
 
 namespace {
 
 std::optional<nlohmann::ordered_json> parse_settings(const std::string& text)
 {
-    nlohmann::ordered_json map = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (map.is_discarded() || !map.is_object())
+    std::optional<nlohmann::ordered_json> map = parse_store_map(text);
+    if (!map)
         return std::nullopt;
-    for (const auto& [key, value] : map.items())
+    for (const auto& [key, value] : map->items())
         if (!value.is_string())
             return std::nullopt;
     return map;

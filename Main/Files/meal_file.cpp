@@ -9,6 +9,7 @@
 #include "Main/ExternalFile/file_io.h"
 #include "Main/Files/clients_store.h"
 #include "Main/Files/line_rescale.h"
+#include "Main/Files/store_file.h"
 #include "Main/Files/text_format.h"
 
 namespace {
@@ -110,22 +111,17 @@ std::optional<MealMap> read_meal_map(const std::string& path)
     std::optional<std::string> text = file_io::read_file(path);
     if (!text)
         return std::nullopt;
-    try {
-        const nlohmann::ordered_json json =
-            nlohmann::ordered_json::parse(*text, nullptr, /*allow_exceptions=*/false);
-        if (json.is_discarded() || !json.is_object())
-            return std::nullopt;
-        MealMap map;
-        map.reserve(json.size());
-        for (const auto& [key, value] : json.items()) {
-            if (!value.is_string())
-                return std::nullopt;
-            map.emplace_back(key, value.get<std::string>());
-        }
-        return map;
-    } catch (const std::exception&) {
+    const std::optional<nlohmann::ordered_json> json = parse_store_map(*text);
+    if (!json)
         return std::nullopt;
+    MealMap map;
+    map.reserve(json->size());
+    for (const auto& [key, value] : json->items()) {
+        if (!value.is_string())
+            return std::nullopt;
+        map.emplace_back(key, value.get<std::string>());
     }
+    return map;
 }
 
 bool write_meal_map(const std::string& path, const MealMap& map)

@@ -75,7 +75,8 @@ void renumber(MealMap& map);
 
 // A meal file or nominal copy: one JSON object (nlohmann::ordered_json) of string keys to
 // string values, in display order, UTF-8 unescaped. Nothing when the file is missing, cannot be
-// read, does not parse, is not an object or holds a value that is not a string. A key given
+// read, does not parse, holds anything but blanks after the object (parse_store_map), is not an
+// object or holds a value that is not a string. A key given
 // twice keeps its first position and its last value. Records are not checked or renumbered.
 std::optional<MealMap> read_meal_map(const std::string& path);
 

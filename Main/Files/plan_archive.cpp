@@ -300,13 +300,9 @@ std::vector<Date> saved_days(const std::string& home, const std::string& client)
     if (!dir)
         return days;
     while (const gchar* entry = g_dir_read_name(dir)) {
-        std::string_view name(entry);
-        if (name.substr(0, kOwnPrefix.size()) == kOwnPrefix)
-            continue;
-        auto date = split_date(name);
-        if (!date)
-            break;
-        days.push_back(*date);
+        // A stray entry ("2024-5-10 (copy)", desktop.ini) hides no day listed after it.
+        if (auto date = split_date(entry))
+            days.push_back(*date);
     }
     g_dir_close(dir);
     return days;

@@ -63,9 +63,8 @@ bool load_day(const std::string& home, const std::string& from_client, const Dat
 bool delete_day(const std::string& home, const std::string& client, const Date& date);
 
 // The dates the archive's entries name, in listing order: each name split at its last two
-// "-" into three whole numbers (leading zeros allowed, days 1 to 31). The listing ends at
-// the first other entry; the program's own staging entries are passed over. Empty when the
-// archive cannot be listed.
+// "-" into three whole numbers (leading zeros allowed). Every other entry, the program's own
+// staging entries among them, is passed over. Empty when the archive cannot be listed.
 std::vector<Date> saved_days(const std::string& home, const std::string& client);
 
 // The days of the month that the dates name, among the month's own days.

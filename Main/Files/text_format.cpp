@@ -156,3 +156,16 @@ std::string format_one_decimal(double value)
         return "0.0";
     return text;
 }
+
+std::string format_shortest_decimal(double value)
+{
+    char buffer[400];
+    auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (error != std::errc())
+        return {};
+    std::string text(buffer, end);
+    if (text.find('.') == std::string::npos)
+        text += ".0";
+    return text;
+}

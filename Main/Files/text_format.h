@@ -28,3 +28,7 @@ std::optional<double> parse_decimal(std::string_view text);
 // is written "0.0". A value that is not finite (an overflowed product or sum) is written
 // "b.d", as a value that cannot be computed.
 std::string format_one_decimal(double value);
+
+// The shortest text that reads back as the same finite number, with at least one decimal:
+// "2000.0", "1843.5", "0.3".
+std::string format_shortest_decimal(double value);

@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using Names = std::vector<std::string>;
 using Json = nlohmann::ordered_json;
 
@@ -143,8 +144,10 @@ TEST_F(ClientsStoreFile, UpdateKeepsAnUnreadableFileAsideAndNeverLosesIt)
     EXPECT_EQ(update_clients_store(path, add("Anna")), StoreUpdate::Written);
     EXPECT_EQ(read_clients_store(path)->names(), Names{"Anna"});
 
-    // Two unreadable files in a row are both kept, under their own names.
-    for (const char* broken : {"{not json", "[1, 2]"}) {
+    // Unreadable files in a row are all kept, under their own names; a map followed by
+    // a NUL byte and more is unreadable too, so nothing after the NUL is lost.
+    const std::string with_nul = "{\"Anna\": {}}\0{\"Ewa\": {}}"s;
+    for (const std::string& broken : {"{not json"s, "[1, 2]"s, with_nul}) {
         ASSERT_TRUE(file_io::write_file_atomically(path, broken));
         EXPECT_EQ(update_clients_store(path, [](ClientsStore& s) { return s.remove("Anna"); }),
                   StoreUpdate::Unchanged);
@@ -154,13 +157,14 @@ TEST_F(ClientsStoreFile, UpdateKeepsAnUnreadableFileAsideAndNeverLosesIt)
     }
     EXPECT_EQ(file_io::read_file(path + ".unreadable").value(), "{not json");
     EXPECT_EQ(file_io::read_file(path + ".unreadable-2").value(), "[1, 2]");
+    EXPECT_EQ(file_io::read_file(path + ".unreadable-3").value(), with_nul);
     EXPECT_EQ(update_clients_store(home / "missing/saved_dictionary_clients.pk0", add("C")),
               StoreUpdate::Failed);
 }
 
 struct FileCase {
     const char* name;
-    const char* content;
+    std::string content;
     bool readable;
 };
 
@@ -190,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"empty file", "", false},
         FileCase{"not JSON", "Adam;30;Kobieta", false},
         FileCase{"trailing text", R"({"Adam": {}} x)", false},
+        FileCase{"blanks after the map", "{\"Adam\": {}} \t\r\n", true},
+        FileCase{"NUL after the map", "{\"Adam\": {}}\0{\"Ewa\": {}}"s, false},
         FileCase{"cut short", R"({"Adam": {"name": "Ad)", false},
         FileCase{"top level a list", R"([{"name": "Adam"}])", false},
         FileCase{"top level a text", R"("Adam")", false},

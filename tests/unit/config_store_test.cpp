@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "2000", nullptr},
         LoadCase{"key before any section is rejected", "size_x = 1\n[Settings]\nlang = Deutsch\n",
                  nullptr, nullptr},
+        LoadCase{"byte-order mark passed over", "\xEF\xBB\xBF[Settings]\nsize_x = 1700\n", "1700",
+                 nullptr},
         LoadCase{"section line without its bracket is rejected",
                  "[Settings\nsize_x = 1700\nlang = Deutsch\n", nullptr, nullptr},
         LoadCase{"not UTF-8 is rejected", "[Settings]\nlang = Fran\xe7" "ais\n", nullptr,
@@ -89,27 +91,35 @@ TEST(ConfigStore, KeysDifferingOnlyOutsideAsciiStayTwoKeys)
 // with, and the next start reads the new file unchanged.
 TEST(ConfigStore, RejectedFileIsKeptAsideBeforeItIsReplaced)
 {
-    TempFolder home;
-    const std::string path = home / "varnolo.ini";
-    const std::string mine = "[Settings\nsize_x = 1700\nsize_y = 950\ntheme = Dark\nlang = Deutsch\n";
-    ASSERT_TRUE(file_io::write_file_atomically(path, mine));
-    ASSERT_TRUE(file_io::write_file_atomically(path + ".unreadable", "older"));
-    {
-        ConfigStore store(path);
-        store.replace_section("Settings", {{"size_x", "1600"}, {"lang", "Polish"}});
-        ASSERT_TRUE(store.write());
-        ASSERT_TRUE(store.write());  // once only
-    }
-    const std::string written = "[Settings]\nsize_x = 1600\nlang = Polish\n\n";
-    EXPECT_EQ(file_io::read_file(path).value(), written);
-    EXPECT_EQ(file_io::read_file(path + ".unreadable").value(), "older");
-    EXPECT_EQ(file_io::read_file(path + ".unreadable-2").value(), mine);
-    EXPECT_FALSE(file_io::is_regular_file(path + ".unreadable-3"));
+    const std::string rejected[] = {
+        "[Settings\nsize_x = 1700\nsize_y = 950\ntheme = Dark\nlang = Deutsch\n",
+        // A byte-order mark, which the reader passes over, hides no such line.
+        "\xEF\xBB\xBF[Settings\n[Window]\nsize_x = 1700\nlang = Deutsch\n",
+        "\xEF\xBB\xBF  [Settings\n",
+    };
+    for (const std::string& mine : rejected) {
+        SCOPED_TRACE(mine);
+        TempFolder home;
+        const std::string path = home / "varnolo.ini";
+        ASSERT_TRUE(file_io::write_file_atomically(path, mine));
+        ASSERT_TRUE(file_io::write_file_atomically(path + ".unreadable", "older"));
+        {
+            ConfigStore store(path);
+            store.replace_section("Settings", {{"size_x", "1600"}, {"lang", "Polish"}});
+            ASSERT_TRUE(store.write());
+            ASSERT_TRUE(store.write());  // once only
+        }
+        const std::string written = "[Settings]\nsize_x = 1600\nlang = Polish\n\n";
+        EXPECT_EQ(file_io::read_file(path), written);
+        EXPECT_EQ(file_io::read_file(path + ".unreadable"), "older");
+        EXPECT_EQ(file_io::read_file(path + ".unreadable-2"), mine);
+        EXPECT_FALSE(file_io::is_regular_file(path + ".unreadable-3"));
 
-    ConfigStore next(path);
-    ASSERT_TRUE(next.write());
-    EXPECT_EQ(file_io::read_file(path).value(), written);
-    EXPECT_FALSE(file_io::is_regular_file(path + ".unreadable-3"));
+        ConfigStore next(path);
+        ASSERT_TRUE(next.write());
+        EXPECT_EQ(file_io::read_file(path), written);
+        EXPECT_FALSE(file_io::is_regular_file(path + ".unreadable-3"));
+    }
 }
 
 TEST(ConfigStore, ReplacedSectionKeepsItsPlaceAndDropsItsOtherKeys)

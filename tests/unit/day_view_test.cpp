@@ -54,6 +54,16 @@ TEST(DayView, ATotalNothingWasAddedToReadsZero)
     EXPECT_EQ(empty.totals, (std::array<std::string, 6>{"0", "0", "0", "0", "0", "0"}));
 }
 
+// A sum beyond the range of double has no value, which is not "nothing added".
+TEST(DayView, ATotalThatOverflowsReadsBd)
+{
+    auto plan = build_day_plan(day({
+        {0, {{"A", "0;A;100;1.7e308;1.0;1.0;1.0;1.0"}}},
+        {4, {{"B", "0;B;100;1.7e308;1.0;1.0;1.0;b.d"}}},
+    }));
+    EXPECT_EQ(plan.totals, (std::array<std::string, 6>{"200.0", "b.d", "2.0", "2.0", "2.0", "1.0"}));
+}
+
 TEST(DayView, ABadFieldEndsItsMealAfterCountingTheFieldsBeforeIt)
 {
     auto plan = build_day_plan(day({
@@ -106,6 +116,54 @@ TEST(DayView, DateTextAndCalendarTitles)
                                   {"mass", "1"}, {"activity", "a"}, {"kcal", 1843.5}}));
     EXPECT_FALSE(day_view::calendar_title("Ola", store, save_menu, "15"));
     EXPECT_FALSE(day_view::calendar_title("Nobody", store, save_menu, "15"));
+}
+
+// A record written elsewhere reads as in the main window's title: numbers where number texts
+// are meant, a numeric text for kcal; a word of another type, or a kcal that is no number,
+// leaves the title as it was.
+TEST(DayView, CalendarTitlesReadARecordAsTheMainWindowTitleDoes)
+{
+    const auto& polish = *dictionary::find_display_language("Polish");
+    auto open_menu = dictionary::take_section(polish, "open_menu");
+    const ClientRecord base = {{"sex", "Kobieta"}, {"age", "34"},      {"increase", "168"},
+                               {"mass", "61.5"},   {"activity", "Mała"}, {"target", "Redukcja"},
+                               {"kcal", 2000}};
+    auto title = [](const char* age, const char* height, const char* mass, const char* kcal,
+                    const char* fat, const char* protein, const char* carbs, const char* fibre) {
+        return std::string("Ewa   •    kobieta   •   ") + age + " lat   •   " + height +
+               " cm   •   " + mass + " kg   •   mała   •   redukcja   •   " + kcal +
+               " kcal   •   •   Tłuszcz " + fat + " %    •   Białko " + protein +
+               " %    •   Węglowodany " + carbs + " %    •   Błonnik " + fibre + " % ";
+    };
+    struct Case {
+        const char* label;
+        ClientRecord changes;
+        std::optional<std::string> title;
+    } cases[] = {
+        {"as the calculator stores it", {}, title("34", "168", "61.5", "2000.0", "30", "14.99", "55", "0.01")},
+        {"shares as numbers", {{"tluszcz", 40}, {"bialko", 20}, {"wegle", 40}, {"blonnik", 30}},
+         title("34", "168", "61.5", "2000.0", "40", "20", "40", "30")},
+        {"shares as texts", {{"tluszcz", "40"}, {"bialko", "20.5"}, {"wegle", "39.5"}, {"blonnik", "30"}},
+         title("34", "168", "61.5", "2000.0", "40", "20.5", "39.5", "30")},
+        {"body numbers as numbers", {{"age", 34}, {"increase", 168}, {"mass", 61.5}},
+         title("34", "168", "61.5", "2000.0", "30", "14.99", "55", "0.01")},
+        {"kcal as a text", {{"kcal", "1843.5"}}, title("34", "168", "61.5", "1843.5", "30", "14.99", "55", "0.01")},
+        {"a share of another type", {{"bialko", nullptr}}, title("34", "168", "61.5", "2000.0", "30", "14.99", "55", "0.01")},
+        {"kcal a text that is no number", {{"kcal", "b.d"}}, std::nullopt},
+        {"sex of another type", {{"sex", 1}}, std::nullopt},
+        {"age of another type", {{"age", nullptr}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ClientRecord record = base;
+        for (const auto& [key, value] : c.changes.items())
+            record[key] = value;
+        ClientsStore store;
+        ASSERT_TRUE(store.set("Ewa", record));
+        EXPECT_EQ(day_view::calendar_title("Ewa", store, open_menu, "15"), c.title);
+        auto program = dictionary::take_section(polish, "program");
+        EXPECT_EQ(client_title("Ewa", store, program).has_value(), c.title.has_value());
+    }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // How many items of any schema the keyring holds for the pair.
 int secrets_kept(const std::string& address, const std::string& server)
 {
@@ -183,6 +185,7 @@ TEST_F(MailSettingsTest, FilesThatCannotBeReadGiveNoSettings)
         "{\"adress_email\": ",           // cut off
         "[\"a\", \"b\"]",                // not a map
         "{\"port_smtp\": 465}",          // a number where a text belongs
+        "{\"smtp\": \"a\"}\0{}"s,  // more after a NUL byte
     };
     EXPECT_FALSE(read_mail_settings(home.path(), *store)) << "missing file";
     for (const std::string& text : texts) {
@@ -193,13 +196,18 @@ TEST_F(MailSettingsTest, FilesThatCannotBeReadGiveNoSettings)
 
 TEST_F(MailSettingsTest, AFileThatCannotBeReadIsMovedAsideNeverOverwritten)
 {
-    const std::string broken = "{\"adress_email\": \"a@b\", \"passwd\": ";
-    ASSERT_TRUE(file_io::write_file_atomically(path(), broken));
-    const std::string address = unique_address();
-    ASSERT_TRUE(write_mail_settings(home.path(), *store,
-                                    {address, "x.example.invalid", "465", "u", "p"}));
-    EXPECT_EQ(file_io::read_file(path() + ".unreadable"), broken);
-    EXPECT_EQ(nlohmann::ordered_json::parse(file_text())["adress_email"], address);
+    const std::vector<std::string> broken = {
+        "{\"adress_email\": \"a@b\", \"passwd\": ",
+        "{\"smtp\": \"a\"}\0{\"passwd\": \"p\"}"s,
+    };
+    for (std::size_t i = 0; i < broken.size(); ++i) {
+        ASSERT_TRUE(file_io::write_file_atomically(path(), broken[i]));
+        const std::string address = unique_address();
+        ASSERT_TRUE(write_mail_settings(home.path(), *store,
+                                        {address, "x.example.invalid", "465", "u", "p"}));
+        EXPECT_EQ(file_io::read_file(path() + (i ? ".unreadable-2" : ".unreadable")), broken[i]);
+        EXPECT_EQ(nlohmann::ordered_json::parse(file_text())["adress_email"], address);
+    }
 }
 
 TEST_F(MailSettingsTest, AWriteWithoutItsDataFolderFailsAndCreatesNothing)

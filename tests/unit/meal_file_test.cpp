@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 constexpr int kTotalButton = 88;
 
 // ---------------------------------------------------------------------------------------------
@@ -169,7 +171,7 @@ TEST(MealFileStore, ReadsJsonWrittenElsewhere)
     const std::string path = folder / "m.pk2";
     ASSERT_TRUE(file_io::write_file_atomically(
         path, " {\"z\":\"0;z;1;1;1;1;1;1\", \"a\" : \"2;a;1;1;1;1;1;1\",\n"
-              "\"\\u017burek\":\"4;\\u017burek;1;1;1;1;1;1\"} \n"));
+              "\"\\u017burek\":\"4;\\u017burek;1;1;1;1;1;1\"} \r\n\t"));
     EXPECT_EQ(read_meal_map(path), (MealMap{{"z", "0;z;1;1;1;1;1;1"},
                                            {"a", "2;a;1;1;1;1;1;1"},
                                            {"\xC5\xBBurek", "4;\xC5\xBBurek;1;1;1;1;1;1"}}));
@@ -180,7 +182,7 @@ TEST(MealFileStore, ReadsJsonWrittenElsewhere)
 
 struct UnreadableCase {
     const char* label;
-    const char* text;
+    std::string text;
 };
 
 class MealFileUnreadable : public ::testing::TestWithParam<UnreadableCase> {};
@@ -207,7 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableCase{"second value wrong", "{\"a\": \"x\", \"b\": true}"},
                       UnreadableCase{"not UTF-8", "{\"\xC5\": \"x\"}"},
                       UnreadableCase{"pickle", "\x80\x04\x95\x1a\x00\x00\x00"},
-                      UnreadableCase{"trailing text", "{} {}"}));
+                      UnreadableCase{"trailing text", "{} {}"},
+                      UnreadableCase{"trailing text after blanks", "{\"a\": \"x\"}\n \t\r x"},
+                      // The parser alone stops at a NUL and would read the map before it.
+                      UnreadableCase{"NUL after the map",
+                                     "{\"a\": \"0;a;1;1;1;1;1;1\"}\0{\"b\": \"x\"}"s},
+                      UnreadableCase{"NUL alone after the map", "{}\n\0"s}));
 
 TEST(MealFileStore, MissingFileOrFolderReadsAsNothing)
 {

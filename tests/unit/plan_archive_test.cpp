@@ -234,10 +234,20 @@ TEST_F(PlanArchive, SavedDaysAndTheMarksOfAMonth)
               (std::set<int>{29}));
     EXPECT_TRUE(plan_archive::days_of_month({{2023, 2, 29}}, 2023, 2).empty());
 
-    // An entry that names no date ends the listing; alone it leaves none.
-    write(archive("B") + "/notes.txt", "x");
-    write(archive("B") + "/2024-5-x/a", "x");
-    EXPECT_TRUE(plan_archive::saved_days(home.path(), "B").empty());
+    // Entries that name no date hide no day, whatever the listing order: days saved before
+    // and after them, copied folders and the files other programs leave.
+    write(archive("B") + "/2024-5-1/varnolo-date", "2024-5-1");
+    for (const char* stray : {"notes.txt", "2024-5-x/a", "2024-5-10 (copy)/varnolo-date",
+                              "desktop.ini", "Thumbs.db", "-5-3/a", "2024--3/a"})
+        write(archive("B") + "/" + stray, "x");
+    for (int day = 2; day <= 9; ++day)
+        write(archive("B") + "/2024-5-" + std::to_string(day) + "/varnolo-date", "x");
+    EXPECT_EQ(plan_archive::days_of_month(plan_archive::saved_days(home.path(), "B"), 2024, 5),
+              (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // Alone they leave none.
+    write(archive("C") + "/notes.txt", "x");
+    write(archive("C") + "/2024-5-x/a", "x");
+    EXPECT_TRUE(plan_archive::saved_days(home.path(), "C").empty());
 }
 
 }  // namespace

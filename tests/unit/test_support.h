@@ -36,14 +36,18 @@ private:
     std::string path_;
 };
 
-// Number handling runs under a decimal-comma locale, as GTK sets it in the program.
+// Number handling runs under a decimal-comma locale, as GTK sets it in the program. Without
+// that locale the test fails: in "C" it could not tell a decimal comma from a point.
 class DecimalCommaLocale : public ::testing::Test {
 protected:
     void SetUp() override
     {
         const char* old = std::setlocale(LC_ALL, nullptr);
         old_ = old ? old : "C";
-        std::setlocale(LC_ALL, "pl_PL.UTF-8");
+        ASSERT_NE(std::setlocale(LC_ALL, "pl_PL.UTF-8"), nullptr)
+            << "locale pl_PL.UTF-8 is missing: run the tests through tools/test, which makes it";
+        ASSERT_STREQ(std::localeconv()->decimal_point, ",")
+            << "pl_PL.UTF-8 does not write a decimal comma here";
     }
     void TearDown() override { std::setlocale(LC_ALL, old_.c_str()); }
 

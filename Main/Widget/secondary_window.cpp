@@ -1,7 +1,9 @@
 #include "Main/Widget/secondary_window.h"
 
 #include <glibmm/main.h>
+#include <gtkmm/cssprovider.h>
 #include <gtkmm/label.h>
+#include <gtkmm/stylecontext.h>
 #include <gtkmm/separator.h>
 
 #include <ostream>
@@ -25,6 +27,28 @@ void set_up(Gtk::Window& window, int width, int height, bool resizable)
     window.set_resizable(resizable);
     window.set_border_width(5);
     window.set_position(Gtk::WIN_POS_CENTER_ALWAYS);
+}
+
+void fill_default_width(Gtk::Window& window, Gtk::Widget& content)
+{
+    int width = 0, height = 0;
+    window.get_default_size(width, height);
+    content.set_size_request(width - 2 * static_cast<int>(window.get_border_width()), -1);
+}
+
+void compact_controls(Gtk::Window& window)
+{
+    // Installed once a run: a provider per window would make every later restyle walk one more.
+    static Glib::RefPtr<Gtk::CssProvider> provider;
+    if (!provider) {
+        provider = Gtk::CssProvider::create();
+        provider->load_from_data("#compact_form entry { min-height: 26px; }"
+                                 "#compact_form button { min-height: 22px; padding-top: 2px;"
+                                 " padding-bottom: 2px; }");
+        Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
+                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    window.set_name("compact_form");
 }
 
 void make_data_folder(const std::string& home)
@@ -78,6 +102,16 @@ void wrap_label(Gtk::Button& button)
         label->set_line_wrap(true);
         label->set_justify(Gtk::JUSTIFY_CENTER);
     }
+}
+
+Gtk::Label& wrapping_label(const std::string& text, int chars)
+{
+    auto* label = Gtk::make_managed<Gtk::Label>(text);
+    label->set_line_wrap(true);
+    label->set_max_width_chars(chars);
+    // It fills its cell, so it breaks only where the cell is too narrow; the text stays left.
+    label->set_xalign(0);
+    return *label;
 }
 
 std::string relative_path(const std::string& program_dir, const std::string& path)

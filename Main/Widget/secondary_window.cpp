@@ -3,7 +3,6 @@
 #include <glibmm/main.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/label.h>
-#include <gtkmm/stylecontext.h>
 #include <gtkmm/separator.h>
 
 #include <ostream>
@@ -36,19 +35,32 @@ void fill_default_width(Gtk::Window& window, Gtk::Widget& content)
     content.set_size_request(width - 2 * static_cast<int>(window.get_border_width()), -1);
 }
 
+namespace {
+
+void compact(GtkWidget* widget, gpointer provider)
+{
+    if (GTK_IS_ENTRY(widget) || GTK_IS_BUTTON(widget))
+        gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
+                                       GTK_STYLE_PROVIDER(provider),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // Internal children too: a choice draws itself as a button.
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), compact, provider);
+}
+
+}  // namespace
+
 void compact_controls(Gtk::Window& window)
 {
-    // Installed once a run: a provider per window would make every later restyle walk one more.
-    static Glib::RefPtr<Gtk::CssProvider> provider;
-    if (!provider) {
-        provider = Gtk::CssProvider::create();
-        provider->load_from_data("#compact_form entry { min-height: 26px; }"
-                                 "#compact_form button { min-height: 22px; padding-top: 2px;"
-                                 " padding-bottom: 2px; }");
-        Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
-                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    }
-    window.set_name("compact_form");
+    // On the window's own controls, not for the whole screen: a screen-wide rule added at
+    // the first opening would restyle the whole main window behind it.
+    static const Glib::RefPtr<Gtk::CssProvider> provider = [] {
+        auto css = Gtk::CssProvider::create();
+        css->load_from_data("entry { min-height: 26px; }"
+                            "button { min-height: 22px; padding-top: 2px; padding-bottom: 2px; }");
+        return css;
+    }();
+    compact(GTK_WIDGET(window.gobj()), provider->gobj());
 }
 
 void make_data_folder(const std::string& home)

@@ -33,8 +33,8 @@ void set_up(Gtk::Window& window, int width, int height, bool resizable);
 // would otherwise be measured narrower, and taller, than they are shown.
 void fill_default_width(Gtk::Window& window, Gtk::Widget& content);
 
-// Entries, choices and buttons of the window one size smaller than the theme draws them,
-// so that a long form keeps to its window's height.
+// Entries, choices and buttons of the built window one size smaller than the theme draws
+// them, so that a long form keeps to its window's height.
 void compact_controls(Gtk::Window& window);
 
 // Creates the data folder <home>/.local/varnolo/dat with its parents; a failure

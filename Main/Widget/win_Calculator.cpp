@@ -63,7 +63,6 @@ CalculatorCalories::CalculatorCalories(ConfigStore& config, const Platform& plat
     frame.add(grid);
     add(frame);
     secondary_window::fill_default_width(*this, frame);
-    secondary_window::compact_controls(*this);
 
     create_entry_name();
     create_entry_age();
@@ -97,6 +96,7 @@ CalculatorCalories::CalculatorCalories(ConfigStore& config, const Platform& plat
     label_summary = &secondary_window::wrapping_label(kalkulator["Należy spożyć"], 2 * kColumnChars);
     grid.attach(*label_summary, 0, 12, 2, 1);
     create_buttons();
+    secondary_window::compact_controls(*this);
     show_all();
 
     record_open_ = true;

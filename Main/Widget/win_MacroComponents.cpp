@@ -45,7 +45,6 @@ MacroComponents::MacroComponents(ConfigStore& config, const Platform& platform, 
     frame.add(grid);
     add(frame);
     secondary_window::fill_default_width(*this, frame);
-    secondary_window::compact_controls(*this);
 
     // The entries come first: the selector's first choice sets their placeholders.
     create_entry_tluszcz();
@@ -78,6 +77,7 @@ MacroComponents::MacroComponents(ConfigStore& config, const Platform& platform, 
     spacer->pack_start(*Gtk::make_managed<Gtk::Label>(), Gtk::PACK_EXPAND_WIDGET);
     grid.attach(*spacer, 3, 6, 1, 6);
     create_buttons();
+    secondary_window::compact_controls(*this);
     show_all();
 
     dict_name = ClientRecord::object();

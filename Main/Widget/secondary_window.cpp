@@ -1,6 +1,7 @@
 #include "Main/Widget/secondary_window.h"
 
 #include <glibmm/main.h>
+#include <gtkmm/cssprovider.h>
 #include <gtkmm/label.h>
 #include <gtkmm/separator.h>
 
@@ -25,6 +26,41 @@ void set_up(Gtk::Window& window, int width, int height, bool resizable)
     window.set_resizable(resizable);
     window.set_border_width(5);
     window.set_position(Gtk::WIN_POS_CENTER_ALWAYS);
+}
+
+void fill_default_width(Gtk::Window& window, Gtk::Widget& content)
+{
+    int width = 0, height = 0;
+    window.get_default_size(width, height);
+    content.set_size_request(width - 2 * static_cast<int>(window.get_border_width()), -1);
+}
+
+namespace {
+
+void compact(GtkWidget* widget, gpointer provider)
+{
+    if (GTK_IS_ENTRY(widget) || GTK_IS_BUTTON(widget))
+        gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
+                                       GTK_STYLE_PROVIDER(provider),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // Internal children too: a choice draws itself as a button.
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), compact, provider);
+}
+
+}  // namespace
+
+void compact_controls(Gtk::Window& window)
+{
+    // On the window's own controls, not for the whole screen: a screen-wide rule added at
+    // the first opening would restyle the whole main window behind it.
+    static const Glib::RefPtr<Gtk::CssProvider> provider = [] {
+        auto css = Gtk::CssProvider::create();
+        css->load_from_data("entry { min-height: 26px; }"
+                            "button { min-height: 22px; padding-top: 2px; padding-bottom: 2px; }");
+        return css;
+    }();
+    compact(GTK_WIDGET(window.gobj()), provider->gobj());
 }
 
 void make_data_folder(const std::string& home)
@@ -78,6 +114,16 @@ void wrap_label(Gtk::Button& button)
         label->set_line_wrap(true);
         label->set_justify(Gtk::JUSTIFY_CENTER);
     }
+}
+
+Gtk::Label& wrapping_label(const std::string& text, int chars)
+{
+    auto* label = Gtk::make_managed<Gtk::Label>(text);
+    label->set_line_wrap(true);
+    label->set_max_width_chars(chars);
+    // It fills its cell, so it breaks only where the cell is too narrow; the text stays left.
+    label->set_xalign(0);
+    return *label;
 }
 
 std::string relative_path(const std::string& program_dir, const std::string& path)

@@ -4,6 +4,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
 #include <functional>
@@ -26,6 +27,15 @@ const dictionary::DisplayLanguage& announce_language(ConfigStore& config, std::o
 // The frame every secondary window shares: its default size, resizable or not,
 // a border of 5 pixels, kept centred.
 void set_up(Gtk::Window& window, int width, int height, bool resizable);
+
+// The content of a window of fixed size asks for the window's whole default width: GTK
+// reckons such a window's height for its content's natural width, so wrapping labels
+// would otherwise be measured narrower, and taller, than they are shown.
+void fill_default_width(Gtk::Window& window, Gtk::Widget& content);
+
+// Entries, choices and buttons of the built window one size smaller than the theme draws
+// them, so that a long form keeps to its window's height.
+void compact_controls(Gtk::Window& window);
 
 // Creates the data folder <home>/.local/varnolo/dat with its parents; a failure
 // shows when a store is written there.
@@ -52,6 +62,10 @@ Gtk::Box& separator_box();
 // Lets the button's label break between words, so a long text in some
 // languages does not widen its window past the screen.
 void wrap_label(Gtk::Button& button);
+
+// A left-aligned label that breaks between words and asks for at most `chars` characters
+// of width, so that no language widens its window past its size.
+Gtk::Label& wrapping_label(const std::string& text, int chars);
 
 // Runs a nested main loop until the shown window is hidden. A window hidden
 // while it was built returns at once; hiding `caller` (the main window going

@@ -31,6 +31,11 @@ std::optional<int> shown_index(const dictionary::Section& texts, const std::stri
     return std::nullopt;
 }
 
+// Each of the form's two columns asks for at most this many characters, so that the
+// window keeps its width in every language; a longer label breaks between words.
+constexpr int kColumnChars = 26;
+constexpr int kEntryChars = 8;
+
 }  // namespace
 
 CalculatorCalories::CalculatorCalories(ConfigStore& config, const Platform& platform,
@@ -57,6 +62,7 @@ CalculatorCalories::CalculatorCalories(ConfigStore& config, const Platform& plat
     grid.set_column_homogeneous(false);
     frame.add(grid);
     add(frame);
+    secondary_window::fill_default_width(*this, frame);
 
     create_entry_name();
     create_entry_age();
@@ -67,8 +73,12 @@ CalculatorCalories::CalculatorCalories(ConfigStore& config, const Platform& plat
     create_combo_activity();
     create_combo_type_body();
 
+    // The body type stands beside the name, where the form had room: below the activity it
+    // took two rows that the window's height could not spare.
     place(label_box("Podaj imię"), 0, 0);
+    place(label_box("Określ swoją budowę ciała"), 1, 0);
     place(entry_box(entry_name), 0, 1);
+    place(combo_box(combo_type_body, kTypeBodyKeys, std::size(kTypeBodyKeys)), 1, 1);
     place(label_box("Podaj wiek"), 0, 2);
     place(label_box("Podaj płeć"), 1, 2);
     place(entry_box(entry_age), 0, 3);
@@ -82,13 +92,11 @@ CalculatorCalories::CalculatorCalories(ConfigStore& config, const Platform& plat
     place(label_box("Okreśc swój cel"), 1, 7);
     place(combo_box(combo_activity, kActivityKeys, std::size(kActivityKeys)), 0, 8);
     place(combo_box(combo_target, kTargetKeys, std::size(kTargetKeys)), 1, 8);
-    place(label_box("Określ swoją budowę ciała"), 0, 9);
-    place(combo_box(combo_type_body, kTypeBodyKeys, std::size(kTypeBodyKeys)), 0, 10);
     place(secondary_window::separator_box(), 0, 11, 2);
-    label_summary = Gtk::make_managed<Gtk::Label>(kalkulator["Należy spożyć"]);
-    label_summary->set_halign(Gtk::ALIGN_START);
+    label_summary = &secondary_window::wrapping_label(kalkulator["Należy spożyć"], 2 * kColumnChars);
     grid.attach(*label_summary, 0, 12, 2, 1);
     create_buttons();
+    secondary_window::compact_controls(*this);
     show_all();
 
     record_open_ = true;
@@ -115,9 +123,8 @@ void CalculatorCalories::place(Gtk::Widget& boxed, int column, int row, int widt
 Gtk::Box& CalculatorCalories::label_box(const std::string& key)
 {
     auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
-    auto* label = Gtk::make_managed<Gtk::Label>(kalkulator[key]);
-    label->set_halign(Gtk::ALIGN_START);
-    box->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
+    box->pack_start(secondary_window::wrapping_label(kalkulator[key], kColumnChars),
+                    Gtk::PACK_EXPAND_WIDGET);
     return *box;
 }
 
@@ -125,6 +132,8 @@ Gtk::Box& CalculatorCalories::entry_box(Gtk::Entry& entry)
 {
     auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
     box->set_homogeneous(true);
+    // Its width in characters, not GTK's 150 px, so that two columns fit the window.
+    entry.set_width_chars(kEntryChars);
     entry.set_hexpand(true);
     entry.set_vexpand(false);
     box->pack_start(entry, Gtk::PACK_EXPAND_WIDGET);
@@ -227,7 +236,11 @@ bool CalculatorCalories::create_buttons()
         sigc::hide_return(sigc::mem_fun(*this, &CalculatorCalories::clicked_button_calculate)));
     button_save.signal_clicked().connect(
         sigc::hide_return(sigc::mem_fun(*this, &CalculatorCalories::clicked_button_save)));
-    grid.attach(secondary_window::button_row(button_calculate, button_save), 1, 25, 2, 1);
+    // At the right under the form, without making the right column as wide as both buttons:
+    // the activity choice needs the left column's width in some languages.
+    Gtk::Box& row = secondary_window::button_row(button_calculate, button_save);
+    row.set_halign(Gtk::ALIGN_END);
+    grid.attach(row, 0, 25, 3, 1);
     return true;
 }
 
@@ -373,9 +386,7 @@ bool CalculatorCalories::calculate_kcal()
                format_one_decimal(value) + "</b></big> " +
                Glib::Markup::escape_text(kalkulator["kcal"]).raw();
     };
-    label_summary = Gtk::make_managed<Gtk::Label>();
-    label_summary->set_halign(Gtk::ALIGN_START);
-    label_summary->set_xalign(0);
+    label_summary = &secondary_window::wrapping_label("", 2 * kColumnChars);
     label_summary->set_markup(line("Twoje BMR wynosi", energy->bmr) + "\n" +
                               line("Rzeczywiste zapotrzebowanie", energy->needs) + "\n" +
                               line("Uwzględniając swój cel musisz spożyć", energy->goal));

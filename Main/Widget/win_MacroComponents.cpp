@@ -11,6 +11,16 @@
 #include "Main/Widget/Message/win_Message_MacroComponents_1.h"
 #include "Main/Widget/secondary_window.h"
 
+namespace {
+
+// The four share columns share the window's width: a label asks for at most this many
+// characters per column it spans, and breaks between words beyond that.
+constexpr int kColumnChars = 13;
+// A share is a short number.
+constexpr int kEntryChars = 6;
+
+}  // namespace
+
 MacroComponents::MacroComponents(ConfigStore& config, const Platform& platform, std::ostream& err)
     : config_(config), platform_(platform), err_(err)
 {
@@ -34,6 +44,7 @@ MacroComponents::MacroComponents(ConfigStore& config, const Platform& platform, 
     grid.set_column_homogeneous(false);
     frame.add(grid);
     add(frame);
+    secondary_window::fill_default_width(*this, frame);
 
     // The entries come first: the selector's first choice sets their placeholders.
     create_entry_tluszcz();
@@ -42,28 +53,31 @@ MacroComponents::MacroComponents(ConfigStore& config, const Platform& platform, 
     create_entry_blonnik();
     create_combo_client();
 
-    grid.attach(label_box(macro["Wybierz imię"], true), 0, 0, 2, 1);
+    grid.attach(label_box(macro["Wybierz imię"], 2), 0, 0, 2, 1);
     grid.attach(box_combo_client, 0, 1, 2, 1);
     auto* separator = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
     separator->set_homogeneous(true);
     separator->pack_start(*Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_HORIZONTAL),
                           Gtk::PACK_EXPAND_WIDGET, 175);
     grid.attach(*separator, 0, 2, 4, 1);
-    grid.attach(label_box(macro["Podaj proporcje składników odżywczych lub pozostaw domyślne"], true),
+    grid.attach(label_box(macro["Podaj proporcje składników odżywczych lub pozostaw domyślne"], 4),
                 0, 3, 4, 1);
     const std::pair<const char*, Gtk::Entry*> columns[] = {{"Tłuszcz (w %)", &entry_tluszcz},
                                                            {"Białko (w %)", &entry_bialko},
                                                            {"Węglowodany (w %)", &entry_wegle},
                                                            {"Błonnik (w Gram)", &entry_blonnik}};
     for (int column = 0; column < 4; ++column) {
-        grid.attach(label_box(macro[columns[column].first], true), column, 4, 1, 1);
+        grid.attach(label_box(macro[columns[column].first], 1), column, 4, 1, 1);
         auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
         box->set_homogeneous(true);
         box->pack_start(*columns[column].second, Gtk::PACK_EXPAND_WIDGET);
         grid.attach(*box, column, 5, 1, 1);
     }
-    grid.attach(label_box("", false), 3, 6, 1, 6);
+    auto* spacer = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
+    spacer->pack_start(*Gtk::make_managed<Gtk::Label>(), Gtk::PACK_EXPAND_WIDGET);
+    grid.attach(*spacer, 3, 6, 1, 6);
     create_buttons();
+    secondary_window::compact_controls(*this);
     show_all();
 
     dict_name = ClientRecord::object();
@@ -82,13 +96,11 @@ std::string MacroComponents::relative_path(const std::string& path) const
     return secondary_window::relative_path(platform_.program_dir, path);
 }
 
-Gtk::Box& MacroComponents::label_box(const std::string& text, bool left)
+Gtk::Box& MacroComponents::label_box(const std::string& text, int columns)
 {
     auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
-    auto* label = Gtk::make_managed<Gtk::Label>(text);
-    if (left)
-        label->set_halign(Gtk::ALIGN_START);
-    box->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
+    box->pack_start(secondary_window::wrapping_label(text, columns * kColumnChars),
+                    Gtk::PACK_EXPAND_WIDGET);
     return *box;
 }
 
@@ -157,6 +169,8 @@ bool MacroComponents::create_share_entry(Gtk::Entry& entry, const char* widget_n
                                          bool (MacroComponents::*reader)())
 {
     entry.set_name(widget_name);
+    // Its width in characters, not GTK's 150 px, so four of them fit the window.
+    entry.set_width_chars(kEntryChars);
     entry.set_hexpand(true);
     entry.set_vexpand(false);
     entry.signal_activate().connect(sigc::hide_return(sigc::mem_fun(*this, reader)));

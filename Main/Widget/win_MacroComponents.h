@@ -60,7 +60,7 @@ private:
                             bool (MacroComponents::*reader)());
     void read_share(Gtk::Entry& entry, const char* key);
     void default_placeholders();
-    Gtk::Box& label_box(const std::string& text, bool left);
+    Gtk::Box& label_box(const std::string& text, int columns);
     void notice(bool (*runing)(Gtk::Window*, ConfigStore&, std::ostream&));
 
     ConfigStore& config_;

@@ -540,3 +540,104 @@ TEST_F(ClientWindows, ClosingTheMainWindowClosesTheOpenClientWindow)
 }
 
 }  // namespace
+
+namespace {
+
+// Runs the main loop until the window has painted one more frame; its layout runs before.
+void next_frame(Gtk::Window& window)
+{
+    bool painted = false;
+    GdkFrameClock* clock = gdk_window_get_frame_clock(window.get_window()->gobj());
+    const gulong handler = g_signal_connect_swapped(
+        clock, "after-paint", G_CALLBACK(+[](bool* seen) { *seen = true; }), &painted);
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+    EXPECT_TRUE(pump_until([&] { return painted; }));
+    g_signal_handler_disconnect(clock, handler);
+}
+
+// The window after GTK and the X server have settled its size.
+void settle(Gtk::Window& window)
+{
+    for (int round = 0; round < 2; ++round) {
+        pump();
+        window.get_display()->sync();
+        next_frame(window);
+    }
+    pump();
+}
+
+// The window is the given size and asks for no more, and every label, entry, choice and
+// button lies whole inside it with at least the room that it asks for.
+void expect_fits(Gtk::Window& window, int width, int height, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    settle(window);
+    EXPECT_EQ(window.get_allocated_width(), width);
+    EXPECT_EQ(window.get_allocated_height(), height);
+    // A window that cannot be resized takes the size its content asks for when that is larger.
+    int minimum = 0, natural = 0;
+    window.get_preferred_width(minimum, natural);
+    EXPECT_LE(natural, width);
+    window.get_preferred_height_for_width(width, minimum, natural);
+    EXPECT_LE(natural, height);
+    for (Gtk::Widget* widget : descendants(window)) {
+        if (!widget->get_mapped() || !(dynamic_cast<Gtk::Label*>(widget) || dynamic_cast<Gtk::Entry*>(widget) ||
+                                       dynamic_cast<Gtk::ComboBox*>(widget) || dynamic_cast<Gtk::Button*>(widget)))
+            continue;
+        const auto* label = dynamic_cast<Gtk::Label*>(widget);
+        const std::string name = label ? "label \"" + label->get_text() + "\"" : widget->get_name();
+        int x = -1, y = -1;
+        widget->translate_coordinates(window, 0, 0, x, y);
+        const int w = widget->get_allocated_width(), h = widget->get_allocated_height();
+        EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= width && y + h <= height)
+            << name << " at " << x << "," << y << " size " << w << "×" << h;
+        // A label's least width is its longest word (its whole text when it does not wrap), and
+        // its least height at its width holds every line it breaks into. (A button's allocation
+        // leaves out its border, so its label stands for it here.)
+        if (dynamic_cast<Gtk::Button*>(widget))
+            continue;
+        int least_width = 0, least_height = 0, unused = 0;
+        widget->get_preferred_width(least_width, unused);
+        widget->get_preferred_height_for_width(w, least_height, unused);
+        EXPECT_GE(w, least_width) << name;
+        EXPECT_GE(h, least_height) << name;
+    }
+}
+
+TEST_F(ClientWindows, BothWindowsKeepTheirSizeWithEverythingShownInEveryLanguage)
+{
+    write_clients(R"({"Katarzyna Wiśniewska-Zielińska": {"name": "Katarzyna Wiśniewska-Zielińska"}})");
+    start();
+    std::ostringstream err;
+    for (const dictionary::DisplayLanguage& language : dictionary::display_languages()) {
+        config_->set("Settings", "lang", language.name);
+        {
+            MacroComponents macro(*config_, platform(), err);
+            macro.client_combo.set_active(1);
+            type_shares(macro, "33.3", "33.3", "33.4", "30.5");
+            expect_fits(macro, 550, 350, std::string(language.name) + ", macronutrients");
+        }
+        CalculatorCalories calc(*config_, platform(), err);
+        type(calc.entry_name, "Katarzyna Wiśniewska-Zielińska");
+        type(calc.entry_age, "30");
+        type(calc.entry_increase, "210");
+        type(calc.entry_mass, "150,5");
+        calc.combo_sex.set_active(1);
+        calc.combo_activity.set_active(6);  // 2.2
+        calc.combo_target.set_active(2);    // a gain
+        expect_fits(calc, 550, 450, std::string(language.name) + ", calculator");
+        int x = 0, y = 0;
+        calc.get_position(x, y);
+        calc.button_calculate.clicked();
+        // 66.5 + 13.7 × 150.5 + 5 × 210 − 6.8 × 30 = 2974.35, times 2.2, plus a fifth.
+        ASSERT_TRUE(calc.label_summary);
+        EXPECT_NE(calc.label_summary->get_label().find("<b>7852.3</b>"), std::string::npos)
+            << calc.label_summary->get_label();
+        expect_fits(calc, 550, 450, std::string(language.name) + ", calculator after the calculation");
+        int after_x = 0, after_y = 0;
+        calc.get_position(after_x, after_y);
+        EXPECT_EQ(std::make_pair(after_x, after_y), std::make_pair(x, y)) << language.name;
+    }
+}
+
+}  // namespace

@@ -143,6 +143,17 @@ int main(int argc, char** argv)
     report_against("theme_switch_45_lines", all, "theme_switch_toolkit_reload_alone", toolkit);
     report("theme_switch_45_lines_first_10", first_ten);
     report("theme_switch_45_lines_last_10", last_ten);
+
+    // Single switches, each until the session's animations are on again: the work of
+    // giving them back counts as well.
+    auto animations = Gtk::Settings::get_default()->property_gtk_enable_animations();
+    settle_animations();
+    std::vector<Sample> single;
+    for (int i = 0; i < runs; ++i)
+        single.push_back(measure(
+            [&] { (i % 2 ? options.radio_button_theme1 : options.radio_button_theme2).set_active(true); },
+            [&] { return animations.get_value(); }));
+    report("theme_switch_45_lines_until_animations_back", single);
     options.hide();
     return 0;
 }

@@ -196,9 +196,17 @@ private:
     void show_total_row(TotalRow& row, int grid_row, const std::array<std::string, 7>& markup,
                         const std::array<std::string, 7>& names = {});
     void build_splash();
-    void set_dark_preference();
+    void set_dark_preference(const std::string& theme);
     // Gives the status strip the colour of the theme through the one provider kept for it.
     void set_status_colour(const std::string& theme);
+    static std::string status_colour_rule(const std::string& theme);
+    // Shows the theme change_theme last asked for; an idle callback that runs before the frame.
+    bool apply_pending_theme();
+    // Turns the toolkit's animations off until a moment after the next painted frame.
+    void pause_animations();
+    static void on_theme_painted(ListBoxWindow* self);
+    void stop_waiting_for_frame();
+    bool resume_animations();
     std::ostream& out() const { return *platform.out; }
 
     Glib::RefPtr<Glib::MainLoop> main_loop_;
@@ -206,6 +214,15 @@ private:
     std::set<std::string> installed_styles_;
     Glib::RefPtr<Gtk::CssProvider> status_colour_;
     std::string status_colour_css_;
+    std::string pending_theme_;
+    sigc::connection theme_queued_;
+    // Animations are paused for a theme switch while this holds.
+    bool animations_paused_ = false;
+    sigc::connection animations_back_;
+    Glib::RefPtr<Gdk::FrameClock> painted_clock_;
+    gulong painted_handler_ = 0;
+    static constexpr unsigned kAnimationsBackAfterFrame = 200;    // ms
+    static constexpr unsigned kAnimationsBackWithoutFrame = 1000;  // ms
     // The size and picture the splash was last built for.
     std::tuple<int, int, std::string> splash_built_for_;
 };

@@ -86,9 +86,9 @@ void ListBoxWindow::choose_splash_picture()
 }
 
 // Any theme other than "Dark" is the light one.
-void ListBoxWindow::set_dark_preference()
+void ListBoxWindow::set_dark_preference(const std::string& theme)
 {
-    bool dark = config.get(kSection, "theme").value_or("") == "Dark";
+    bool dark = theme == "Dark";
     // Setting the preference reloads the toolkit's theme even when it does not change.
     auto preference = Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme();
     if (preference.get_value() != dark)
@@ -98,14 +98,13 @@ void ListBoxWindow::set_dark_preference()
 bool ListBoxWindow::read_parametrs_in_config_ini()
 {
     choose_splash_picture();
-    set_dark_preference();
+    set_dark_preference(config.get(kSection, "theme").value_or(""));
     return true;
 }
 
 void ListBoxWindow::set_status_colour(const std::string& theme)
 {
-    const std::string css = theme == "Dark" ? "#box_data_status { background-color: #4a4a4a; }"
-                                            : "#box_data_status { background-color: #cecfce; }";
+    const std::string css = status_colour_rule(theme);
     // One provider of ours colours the strip; reloading it with the same rule would only restyle.
     if (status_colour_ && css == status_colour_css_)
         return;
@@ -118,10 +117,92 @@ void ListBoxWindow::set_status_colour(const std::string& theme)
     status_colour_css_ = css;
 }
 
+std::string ListBoxWindow::status_colour_rule(const std::string& theme)
+{
+    return theme == "Dark" ? "#box_data_status { background-color: #4a4a4a; }"
+                           : "#box_data_status { background-color: #cecfce; }";
+}
+
 bool ListBoxWindow::change_theme()
 {
-    set_status_colour(config.get(kSection, "theme").value_or(""));
     choose_splash_picture();
-    set_dark_preference();
+    // The toolkit's part waits for the frame: opening Options under the dark theme sets
+    // the light one and the dark one again in a row, and a theme that ends where it
+    // started must not restyle every widget of the window.
+    pending_theme_ = config.get(kSection, "theme").value_or("");
+    if (!theme_queued_.connected())
+        theme_queued_ = Glib::signal_idle().connect(
+            sigc::mem_fun(*this, &ListBoxWindow::apply_pending_theme), Glib::PRIORITY_HIGH_IDLE);
     return true;
+}
+
+bool ListBoxWindow::apply_pending_theme()
+{
+    const std::string theme = pending_theme_;
+    const bool dark = theme == "Dark";
+    const bool recolour = !status_colour_ || status_colour_rule(theme) != status_colour_css_;
+    const bool reload =
+        Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme().get_value() != dark;
+    if (reload || recolour) {
+        pause_animations();
+        set_status_colour(theme);
+        set_dark_preference(theme);
+    }
+    return false;
+}
+
+// Every widget whose style changes would start its CSS transitions, and the toolkit costs
+// several times the restyle itself for them. The new theme shows at once in any case,
+// so the transitions wait until the frame that shows it is painted.
+void ListBoxWindow::pause_animations()
+{
+    auto settings = Gtk::Settings::get_default();
+    if (!animations_paused_) {
+        if (!settings->property_gtk_enable_animations().get_value())
+            return;
+        animations_paused_ = true;
+        settings->property_gtk_enable_animations() = false;
+    }
+    // A switch while paused postpones the return.
+    stop_waiting_for_frame();
+    animations_back_.disconnect();
+    animations_back_ = Glib::signal_timeout().connect(
+        sigc::mem_fun(*this, &ListBoxWindow::resume_animations), kAnimationsBackWithoutFrame);
+    if (get_mapped() && get_window()) {
+        painted_clock_ = get_window()->get_frame_clock();
+        if (painted_clock_)
+            painted_handler_ = g_signal_connect_swapped(painted_clock_->gobj(), "after-paint",
+                                                        G_CALLBACK(on_theme_painted), this);
+    }
+}
+
+void ListBoxWindow::on_theme_painted(ListBoxWindow* self)
+{
+    self->stop_waiting_for_frame();
+    // A moment more, so that the other windows have painted their frame as well.
+    self->animations_back_.disconnect();
+    self->animations_back_ = Glib::signal_timeout().connect(
+        sigc::mem_fun(*self, &ListBoxWindow::resume_animations), kAnimationsBackAfterFrame);
+}
+
+void ListBoxWindow::stop_waiting_for_frame()
+{
+    if (painted_clock_ && painted_handler_)
+        g_signal_handler_disconnect(painted_clock_->gobj(), painted_handler_);
+    painted_handler_ = 0;
+    painted_clock_.reset();
+}
+
+bool ListBoxWindow::resume_animations()
+{
+    stop_waiting_for_frame();
+    if (!animations_paused_)
+        return false;
+    animations_paused_ = false;
+    // Back to following the session, which had them on.
+    auto settings = Gtk::Settings::get_default();
+    gtk_settings_reset_property(settings->gobj(), "gtk-enable-animations");
+    if (!settings->property_gtk_enable_animations().get_value())
+        settings->property_gtk_enable_animations() = true;
+    return false;
 }

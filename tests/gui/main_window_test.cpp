@@ -210,6 +210,7 @@ TEST_F(MainWindow, ChangeThemeFollowsTheSettingEachTime)
                                        std::tuple{"Dark", true, "rgb(74,74,74)"}}) {
         config.set("Settings", "theme", theme);
         window.change_theme();
+        pump();  // the theme shows before the next frame
         EXPECT_EQ(bool(Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme()),
                   dark);
         EXPECT_EQ(background(), colour) << theme;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "Main/ExternalFile/credential_store.h"
@@ -425,6 +426,46 @@ protected:
     {
         return Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme().get_value();
     }
+    static Glib::PropertyProxy<bool> animations()
+    {
+        return Gtk::Settings::get_default()->property_gtk_enable_animations();
+    }
+
+    // The main window's next painted frame: whether animations were on while it was
+    // painted, and its pixels as they reached the screen.
+    struct Frame {
+        bool animations = false;
+        Glib::RefPtr<Gdk::Pixbuf> pixels;
+    };
+    Frame next_frame()
+    {
+        struct Seen {
+            bool painted = false, animations = false;
+        } seen;
+        auto clock = w().get_window()->get_frame_clock();
+        gulong id = g_signal_connect_swapped(clock->gobj(), "after-paint",
+                                             G_CALLBACK(+[](Seen* seen) {
+                                                 seen->painted = true;
+                                                 seen->animations = animations().get_value();
+                                             }),
+                                             &seen);
+        EXPECT_TRUE(pump_until([&] { return seen.painted; })) << "no frame painted";
+        g_signal_handler_disconnect(clock->gobj(), id);
+        return {seen.animations,
+                Gdk::Pixbuf::create(w().get_window(), 0, 0, w().get_width(), w().get_height())};
+    }
+    static bool same_pixels(const Glib::RefPtr<Gdk::Pixbuf>& a, const Glib::RefPtr<Gdk::Pixbuf>& b)
+    {
+        if (a->get_width() != b->get_width() || a->get_height() != b->get_height())
+            return false;
+        const size_t row = size_t(a->get_width()) * a->get_n_channels();
+        for (int y = 0; y < a->get_height(); ++y)
+            if (!std::equal(a->get_pixels() + y * a->get_rowstride(),
+                            a->get_pixels() + y * a->get_rowstride() + row,
+                            b->get_pixels() + y * b->get_rowstride()))
+                return false;
+        return true;
+    }
 };
 
 TEST_F(OptionsLauncherTest, SwitchingTheThemeWritesTheSettingsAndRestylesAtOnce)
@@ -455,10 +496,100 @@ TEST_F(OptionsLauncherTest, SwitchingTheThemeWritesTheSettingsAndRestylesAtOnce)
     w().widget_options(nullptr);
     EXPECT_TRUE(ran);
     EXPECT_TRUE(w().get_sensitive());
+    pump();  // the last choice shows before the next frame
     // The theme stays after Anuluj: it took effect when it was chosen.
     EXPECT_EQ(theme_in(settings_text()), "Dark");
     EXPECT_TRUE(prefers_dark());
     Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
+}
+
+TEST_F(OptionsLauncherTest, OpeningUnderTheDarkThemeLeavesTheLookOfTheMainWindowAlone)
+{
+    write_settings("[Settings]\nsize_x = 1600\nsize_y = 900\ntheme = Dark\nlang = Polish\n");
+    start();
+    new_plan();
+    pick("Jabłko");
+    add();
+    ASSERT_TRUE(prefers_dark());
+    ASSERT_EQ(status_background().to_string(), Gdk::RGBA("#4a4a4a").to_string());
+    // The window sets the light theme and the dark one again while it opens; the toolkit's
+    // theme, reloaded, would restyle every widget of the main window.
+    int reloads = 0;
+    sigc::connection counted =
+        Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme().signal_changed().connect(
+            [&] { ++reloads; });
+    bool ran = false;
+    when_shown<Options>([&](Options& o) {
+        ran = true;
+        pump();
+        EXPECT_EQ(reloads, 0);
+        EXPECT_TRUE(prefers_dark());
+        EXPECT_EQ(status_background().to_string(), Gdk::RGBA("#4a4a4a").to_string());
+        EXPECT_TRUE(o.radio_button_theme2.get_active());
+        o.button_cancel.clicked();
+    });
+    w().widget_options(nullptr);
+    counted.disconnect();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(theme_in(settings_text()), "Dark");
+    Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
+}
+
+// Each widget whose style changes would start its CSS transitions, which cost the
+// switch more than the restyle itself; the new theme shows whole in the first frame.
+TEST_F(OptionsLauncherTest, ASwitchPausesAnimationsUntilItsFrameIsPaintedAndGivesTheSessionsBack)
+{
+    start();
+    new_plan();
+    for (const char* name : {"Jabłko", "Chleb żytni", "Masło"}) {
+        pick(name);
+        add();
+    }
+    for (bool session : {true, false}) {
+        SCOPED_TRACE(session ? "animations on" : "animations off");
+        animations() = session;
+        bool ran = false;
+        when_shown<Options>([&](Options& o) {
+            ran = true;
+            // Beside the main window, whose pixels are compared, and with the busy spinner,
+            // which turns on its own clock, at rest.
+            o.set_position(Gtk::WIN_POS_NONE);
+            o.move(w().get_width(), 0);
+            w().stop_timer();
+            pump();
+            o.radio_button_theme2.set_active(true);
+            Frame first = next_frame();
+            EXPECT_FALSE(first.animations);
+            EXPECT_TRUE(prefers_dark());
+            EXPECT_EQ(status_background().to_string(), Gdk::RGBA("#4a4a4a").to_string());
+            // Once the session's setting is back and anything it started is over, the
+            // screen is what the first frame showed.
+            EXPECT_TRUE(pump_until([&] { return animations().get_value() == session; }));
+            pump_until([] { return false; });
+            w().queue_draw();
+            Frame settled = next_frame();
+            EXPECT_EQ(settled.animations, session);
+            EXPECT_TRUE(same_pixels(first.pixels, settled.pixels));
+
+            // Switching back within the pause, and again, keeps them off until the last
+            // switch's frame; the session's setting comes back, not the paused one.
+            o.radio_button_theme1.set_active(true);
+            next_frame();
+            o.radio_button_theme2.set_active(true);
+            pump();
+            o.radio_button_theme1.set_active(true);
+            EXPECT_FALSE(next_frame().animations);
+            EXPECT_FALSE(prefers_dark());
+            EXPECT_EQ(status_background().to_string(), Gdk::RGBA("#cecfce").to_string());
+            EXPECT_TRUE(pump_until([&] { return animations().get_value() == session; }));
+            pump_until([] { return false; });
+            EXPECT_EQ(animations().get_value(), session);
+            o.button_cancel.clicked();
+        });
+        w().widget_options(nullptr);
+        EXPECT_TRUE(ran);
+    }
+    animations() = true;
 }
 
 TEST_F(OptionsLauncherTest, AfterTheWindowTheSelectorLosesTheDeletedClientAndTheDefaultIsChosen)

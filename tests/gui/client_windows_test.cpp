@@ -188,8 +188,9 @@ TEST_F(ClientWindows, CalculatorRefusalsWriteNothing)
 {
     start();
     new_plan();
-    // A name that could not be a folder: the notice, nothing written, the window closes.
-    for (const char* name : {"../x", "a/b", "..", "a\\b"}) {
+    // A name that could not be a folder, or the default client's: the notice, nothing written,
+    // the window closes.
+    for (const char* name : {"../x", "a/b", "..", "a\\b", "Varnolo"}) {
         bool notice = false;
         when_shown<CalculatorCalories>([&](CalculatorCalories& calc) {
             type(calc.entry_name, name);

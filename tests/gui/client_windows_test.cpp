@@ -229,7 +229,8 @@ TEST_F(ClientWindows, CalculatorRefusalsWriteNothing)
         ASSERT_TRUE(calc.label_summary);
         EXPECT_EQ(calc.label_summary->get_label(), result);
 
-        for (const char* age : {"trzydzieści", "nan", "inf", "-30", "1e999"}) {
+        // Age 500 gives a need below zero, which is no result either.
+        for (const char* age : {"trzydzieści", "nan", "inf", "-30", "500", "1e999"}) {
             type(calc.entry_age, age);
             calc.button_calculate.clicked();
             EXPECT_EQ(calc.label_summary, nullptr) << age;

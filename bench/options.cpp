@@ -7,6 +7,7 @@
 #include <gtkmm.h>
 
 #include <cstdio>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ Sample open_options(ConfigStore& config, const Platform& platform)
 {
     auto context = Glib::MainContext::get_default();
     const double c0 = now_ms(CLOCK_THREAD_CPUTIME_ID), w0 = now_ms(CLOCK_MONOTONIC);
-    Options window(config, platform, {});
+    Options window(config, platform, {}, std::cerr);
     options_painted = false;
     gulong id = g_signal_connect(gdk_window_get_frame_clock(window.get_window()->gobj()),
                                  "after-paint", G_CALLBACK(on_options_paint), nullptr);
@@ -89,7 +90,7 @@ int main(int argc, char** argv)
     ListBoxWindow window(config, platform);
     add_products(open_work_screen(window), product_names(window), 100, 45);
 
-    Options options(config, platform, [&window] { return window.change_theme(); });
+    Options options(config, platform, [&window] { return window.change_theme(); }, std::cerr);
     measure([] {});
     std::vector<Sample> first_ten, last_ten, all, toolkit;
     for (int i = 0; i < 10 * runs; ++i) {

@@ -118,7 +118,7 @@ protected:
 
     Options& open(const Platform& p, std::function<bool()> callback = {})
     {
-        options_ = std::make_unique<Options>(*config_, p, std::move(callback));
+        options_ = std::make_unique<Options>(*config_, p, std::move(callback), err);
         pump();
         return *options_;
     }
@@ -149,6 +149,7 @@ protected:
     }
 
     std::unique_ptr<Options> options_;
+    std::ostringstream err;
 };
 
 TEST_F(OptionsTest, TheWindowShowsItsTextsAndTheLanguageOfTheSettings)
@@ -392,21 +393,50 @@ TEST_F(OptionsTest, AnOlderPasswordIsShownAndMovedIntoTheKeyringByOk)
     EXPECT_EQ(mail_text().find("stare"), std::string::npos);
 }
 
-TEST_F(OptionsTest, WithNoKeyringOkKeepsTheWindowAndTheFile)
+TEST_F(OptionsTest, AFailedMailWriteKeepsTheWindowAndTheFileAndSaysWhichStepFailed)
 {
     const std::string before =
         R"({"adress_email": "a@example.invalid", "smtp": "s", "port_smtp": "1", "name_user": "n"})";
-    ASSERT_TRUE(file_io::write_file_atomically(mail_settings_path(home.path()), before));
-    Platform p = platform();
-    p.credentials = unreachable_credential_store();
-    Options& o = open(p);
-    EXPECT_EQ(o.entry_passwd.get_text(), "");
-    fill(o, {"b@example.invalid", "t", "2", "m", "p"});
-    o.button_ok.clicked();
-    pump();
-    EXPECT_TRUE(o.get_visible());
-    EXPECT_EQ(mail_text(), before);
-    EXPECT_EQ(o.entry_adress_email.get_text(), "b@example.invalid");
+    const std::string password = "Tajne-7 hasło";
+    struct Case {
+        const char* what;
+        bool keyring;
+        std::string address;
+        std::string line;
+    };
+    const std::string address = unique_address();
+    for (const Case& c : {
+             Case{"no keyring", false, "b@example.invalid",
+                  "varnolo: the mail password of \"b@example.invalid\" at \"t\" could not be kept "
+                  "in the desktop's credential store\n"},
+             // A folder stands where the file belongs, so the password is kept but the file is not.
+             Case{"no file", true, address,
+                  "varnolo: the mail settings of \"" + address + "\" could not be saved to " +
+                      mail_settings_path(home.path()) + "\n"},
+         }) {
+        SCOPED_TRACE(c.what);
+        err.str("");
+        file_io::remove_tree(mail_settings_path(home.path()));
+        if (c.keyring)
+            ASSERT_TRUE(file_io::make_folders(mail_settings_path(home.path())));
+        else
+            ASSERT_TRUE(file_io::write_file_atomically(mail_settings_path(home.path()), before));
+        Platform p = c.keyring ? keyring_platform() : platform();
+        if (!c.keyring)
+            p.credentials = unreachable_credential_store();
+        Options& o = open(p);
+        if (!c.keyring)
+            EXPECT_EQ(o.entry_passwd.get_text(), "");
+        fill(o, {c.address, "t", "2", "m", password});
+        o.button_ok.clicked();
+        pump();
+        EXPECT_TRUE(o.get_visible());
+        EXPECT_EQ(mail_text(), c.keyring ? "<none>" : before);
+        EXPECT_EQ(o.entry_adress_email.get_text(), c.address);
+        EXPECT_EQ(err.str(), c.line);
+        EXPECT_EQ((err.str() + out.str()).find("Tajne"), std::string::npos);
+        options_.reset();
+    }
 }
 
 class OptionsLauncherTest : public OptionsTest {

@@ -116,7 +116,8 @@ bool ListBoxWindow::widget_macrocomponents(Gtk::Widget*)
 bool ListBoxWindow::widget_options(Gtk::Widget*)
 {
     run_secondary([this] {
-        win_Options::running(this, config, platform, [this] { return change_theme(); });
+        win_Options::running(this, config, platform, [this] { return change_theme(); },
+                             std::cerr);
     });
     if (screen) {
         // The selector drops the clients deleted in the window; then the default client.

@@ -9,6 +9,7 @@
 #include <gtkmm.h>
 
 #include <cstdio>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ Sample open_options(ConfigStore& config, const Platform& platform,
     auto context = Glib::MainContext::get_default();
     const double c0 = now_ms(CLOCK_THREAD_CPUTIME_ID), w0 = now_ms(CLOCK_MONOTONIC);
     const bool main_window = bool(change_theme);
-    Options window(config, platform, std::move(change_theme));
+    Options window(config, platform, std::move(change_theme), std::cerr);
     options_painted = false;
     painted = false;
     gulong id = g_signal_connect(gdk_window_get_frame_clock(window.get_window()->gobj()),
@@ -121,7 +122,7 @@ int main(int argc, char** argv)
     }
     report_against("options_open_dark_45_lines", dark_open, "options_open_light_45_lines", light_open);
 
-    Options options(config, platform, change_theme);
+    Options options(config, platform, change_theme, std::cerr);
     measure([] {});
     std::vector<Sample> first_ten, last_ten, all, toolkit;
     for (int i = 0; i < 10 * runs; ++i) {

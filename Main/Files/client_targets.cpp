@@ -55,7 +55,11 @@ std::optional<Energy> calculate_energy(Sex sex, double age, double height, doubl
     // An infinite kcal could be neither shown nor stored.
     if (!std::isfinite(bmr) || !std::isfinite(needs) || !std::isfinite(value))
         return std::nullopt;
-    return Energy{round_one_decimal(bmr), round_one_decimal(needs), round_one_decimal(value)};
+    const Energy energy{round_one_decimal(bmr), round_one_decimal(needs), round_one_decimal(value)};
+    // No one needs nothing: a kcal of zero or below would make every target meaningless.
+    if (energy.needs <= 0 || energy.goal <= 0)
+        return std::nullopt;
+    return energy;
 }
 
 std::string share_text(std::string_view typed, std::string_view placeholder)

@@ -31,7 +31,8 @@ struct Energy {
 };
 
 // Harris-Benedict BMR, times the activity factor, adjusted for the goal and body type from
-// the unrounded needs. Nothing when a value comes out beyond what a double holds.
+// the unrounded needs. Nothing when a value comes out beyond what a double holds, or when
+// the needs or the goal value, rounded, is zero or below (an age of 500 gives no result).
 std::optional<Energy> calculate_energy(Sex sex, double age, double height, double mass,
                                        double factor, Goal goal, BodyType body);
 

@@ -43,13 +43,14 @@ std::optional<nlohmann::ordered_json> read_mail_settings(const std::string& home
     return map;
 }
 
-bool write_mail_settings(const std::string& home, CredentialStore& credentials,
-                         const MailSettingsInput& input)
+MailSettingsWrite write_mail_settings(const std::string& home, CredentialStore& credentials,
+                                      const MailSettingsInput& input)
 {
+    using Failure = MailSettingsWrite::Failure;
     for (const std::string* value : {&input.adress_email, &input.smtp, &input.port_smtp,
                                      &input.name_user, &input.passwd})
         if (value->empty())
-            return false;
+            return {Failure::refused};
     nlohmann::ordered_json map = nlohmann::ordered_json::object();
     map["adress_email"] = input.adress_email;
     map["smtp"] = input.smtp;
@@ -60,15 +61,17 @@ bool write_mail_settings(const std::string& home, CredentialStore& credentials,
         text = map.dump();
     } catch (const nlohmann::json::exception&) {
         // A text that is not UTF-8 cannot be stored.
-        return false;
+        return {Failure::refused};
     }
 
     // The file names the pair only once its secret is kept.
     if (!credentials.store(input.adress_email, input.smtp, input.passwd))
-        return false;
+        return {Failure::password};
     const std::string path = mail_settings_path(home);
     if (file_io::is_regular_file(path) && !parse_settings(file_io::read_file(path).value_or("")) &&
         g_rename(path.c_str(), unreadable_store_backup_path(path).c_str()) != 0)
-        return false;
-    return file_io::write_file_atomically(path, text);
+        return {Failure::file};
+    if (!file_io::write_file_atomically(path, text))
+        return {Failure::file};
+    return {};
 }

@@ -22,8 +22,20 @@ struct MailSettingsInput {
     std::string adress_email, smtp, port_smtp, name_user, passwd;
 };
 
+// What a write came to: true when both steps were done, else which step failed.
+struct MailSettingsWrite {
+    enum class Failure {
+        none,
+        refused,   // an empty value, or a text that is not UTF-8
+        password,  // the credential store did not take the password
+        file,      // the file could not be replaced
+    };
+    Failure failure = Failure::none;
+    explicit operator bool() const { return failure == Failure::none; }
+};
+
 // Stores the password for the address and server, then replaces the file with the four
 // other keys. False when either step failed; the file is then as it was. A file there that
 // cannot be read is moved aside first, never overwritten.
-bool write_mail_settings(const std::string& home, CredentialStore& credentials,
-                         const MailSettingsInput& input);
+MailSettingsWrite write_mail_settings(const std::string& home, CredentialStore& credentials,
+                                      const MailSettingsInput& input);

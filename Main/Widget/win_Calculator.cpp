@@ -398,7 +398,9 @@ bool CalculatorCalories::calculate_kcal()
 bool CalculatorCalories::clicked_button_save()
 {
     if (taken_name) {
-        if (any_value_empty() || !client_name_allowed(*taken_name)) {
+        // The default client's name is taken: a second "Varnolo" would share its folders.
+        if (any_value_empty() || !client_name_allowed(*taken_name) ||
+            *taken_name == kDefaultClientName) {
             show_notice();
         } else {
             const std::string path = clients_store_path(home_user);

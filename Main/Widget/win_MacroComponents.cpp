@@ -140,9 +140,11 @@ bool MacroComponents::on_client_combo_changed()
         if (prompt) {
             default_placeholders();
         } else {
+            // Afresh from the stored record: nothing of a client chosen before may reach this one.
             name = shown;
+            dict_name = ClientRecord::object();
             dict_name["name"] = shown;
-            if (const ClientRecord* stored = data_client.find(shown); stored && stored->is_object())
+            if (const ClientRecord* stored = data_client.find(shown))
                 for (const auto& [key, value] : stored->items())
                     dict_name[key] = value;
         }

@@ -10,13 +10,14 @@
 #include "Main/Widget/secondary_window.h"
 
 Options::Options(ConfigStore& config_, const Platform& platform,
-                 std::function<bool()> change_theme_)
+                 std::function<bool()> change_theme_, std::ostream& err)
     : config(config_),
       conf_file(config_.conf_file()),
       change_theme(std::move(change_theme_)),
       home_(platform.home),
       program_dir_(platform.program_dir),
       out_(platform.out),
+      err_(err),
       credentials_(platform.credentials ? platform.credentials : unreachable_credential_store())
 {
     set_title("Opcje Programu");
@@ -315,9 +316,21 @@ void Options::clicked_button_ok()
             secondary_window::show_notice(*this, config, out(), win_Message_Email::runing);
             return;
         }
-    // A failed write keeps the window and its entries for another try.
-    if (write_mail_settings(home_, *credentials_, input))
+    // A failed write keeps the window and its entries for another try; the line says which
+    // step failed, and never holds the password.
+    const MailSettingsWrite written = write_mail_settings(home_, *credentials_, input);
+    if (written) {
         hide();
+        return;
+    }
+    err_ << "varnolo: ";
+    if (written.failure == MailSettingsWrite::Failure::password)
+        err_ << "the mail password of \"" << input.adress_email << "\" at \"" << input.smtp
+             << "\" could not be kept in the desktop's credential store";
+    else
+        err_ << "the mail settings of \"" << input.adress_email << "\" could not be saved to "
+             << mail_settings_path(home_);
+    err_ << '\n' << std::flush;
 }
 
 void Options::clicked_button_cancel() { hide(); }
@@ -348,9 +361,9 @@ std::string Options::relative_path(const std::string& path) const
 }
 
 bool win_Options::running(Gtk::Window* caller, ConfigStore& config, const Platform& platform,
-                          std::function<bool()> change_theme)
+                          std::function<bool()> change_theme, std::ostream& err)
 {
-    Options window(config, platform, std::move(change_theme));
+    Options window(config, platform, std::move(change_theme), err);
     secondary_window::run_until_hidden(window, caller);
     return true;
 }

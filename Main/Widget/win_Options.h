@@ -4,6 +4,7 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,10 @@ class Options : public Gtk::Window {
     Gtk::Box box_language_{Gtk::ORIENTATION_VERTICAL};
 
 public:
-    // Builds and shows the window; `change_theme` runs after every write of the theme.
-    Options(ConfigStore& config, const Platform& platform, std::function<bool()> change_theme);
+    // Builds and shows the window; `change_theme` runs after every write of the theme, and
+    // `err` hears of mail settings that could not be saved.
+    Options(ConfigStore& config, const Platform& platform, std::function<bool()> change_theme,
+            std::ostream& err);
 
     bool create_combo_change_language();
     bool create_combo_del_client();
@@ -80,6 +83,7 @@ private:
     std::string home_;
     std::string program_dir_;
     std::ostream* out_;
+    std::ostream& err_;
     std::shared_ptr<CredentialStore> credentials_;
     Gtk::Box* box_button_delete_ = nullptr;
 };
@@ -88,5 +92,5 @@ namespace win_Options {
 // The entry of Options > Options: runs the window in a nested main loop and returns
 // true once it is gone. The caller is not used.
 bool running(Gtk::Window* caller, ConfigStore& config, const Platform& platform,
-             std::function<bool()> change_theme);
+             std::function<bool()> change_theme, std::ostream& err);
 }  // namespace win_Options

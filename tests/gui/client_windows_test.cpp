@@ -188,8 +188,9 @@ TEST_F(ClientWindows, CalculatorRefusalsWriteNothing)
 {
     start();
     new_plan();
-    // A name that could not be a folder: the notice, nothing written, the window closes.
-    for (const char* name : {"../x", "a/b", "..", "a\\b"}) {
+    // A name that could not be a folder, or the default client's: the notice, nothing written,
+    // the window closes.
+    for (const char* name : {"../x", "a/b", "..", "a\\b", "Varnolo"}) {
         bool notice = false;
         when_shown<CalculatorCalories>([&](CalculatorCalories& calc) {
             type(calc.entry_name, name);
@@ -228,7 +229,8 @@ TEST_F(ClientWindows, CalculatorRefusalsWriteNothing)
         ASSERT_TRUE(calc.label_summary);
         EXPECT_EQ(calc.label_summary->get_label(), result);
 
-        for (const char* age : {"trzydzieści", "nan", "inf", "-30", "1e999"}) {
+        // Age 500 gives a need below zero, which is no result either.
+        for (const char* age : {"trzydzieści", "nan", "inf", "-30", "500", "1e999"}) {
             type(calc.entry_age, age);
             calc.button_calculate.clicked();
             EXPECT_EQ(calc.label_summary, nullptr) << age;
@@ -432,6 +434,34 @@ TEST_F(ClientWindows, SharesThatDoNotAddUpAreRefusedAndEmptyEntriesGiveTheDefaul
     w().widget_macrocomponents(nullptr);
     EXPECT_EQ(store_text(), R"({"Bob": {"name": "Bob", "age": ""}})");
     EXPECT_TRUE(w().is_sensitive());
+}
+
+TEST_F(ClientWindows, EachChosenClientStartsFromItsOwnStoredRecord)
+{
+    const char* anna = R"({"name": "Anna", "age": "34", "increase": "168", "mass": "61.5",
+        "sex": "Kobieta", "activity": "1.4 - 2 treningi w tygodniu", "target": "Redukcja masy",
+        "type_body": "Mezomorfik", "kcal": 2000.0, "tluszcz": "20", "bialko": "25", "wegle": "55",
+        "blonnik": "30"})";
+    write_clients(std::string(R"({"Anna": )") + anna + R"(, "Bob": {"name": "Bob"}})");
+    start();
+    new_plan();
+    when_shown<MacroComponents>([&](MacroComponents& macro) {
+        macro.client_combo.set_active(1);  // Anna
+        macro.client_combo.set_active(2);  // Bob
+        macro.client_combo.set_active(0);  // the prompt item keeps Bob
+        type_shares(macro, "30", "20", "50", "28");
+        macro.button_ok.clicked();
+    });
+    w().widget_macrocomponents(nullptr);
+    expect_store(std::string(R"({"Anna": )") + anna +
+                 R"(, "Bob": {"name": "Bob", "tluszcz": "30", "bialko": "20", "wegle": "50",)"
+                 R"( "blonnik": "28"}})");
+    // Bob has no data of his own, so his title carries none of Anna's.
+    s().client_combo.set_active(2);
+    pump();
+    EXPECT_EQ(w().client, "Bob");
+    for (const char* annas : {"kobieta", "34 lat", "168 cm", "61.5 kg", "2000.0 kcal"})
+        EXPECT_EQ(w().get_title().find(annas), std::string::npos) << w().get_title();
 }
 
 TEST_F(ClientWindows, BeforeTheWorkScreenTheWindowsOnlyGreyTheMainWindow)

@@ -78,6 +78,39 @@ void answer_notice(Notice& notice, Gtk::Window* caller)
     });
 }
 
+// Answers every notice shown while it lives, as a user would, and keeps what each showed:
+// a notice that should not come is then a failure, not a test that hangs.
+class NoticeLog {
+public:
+    NoticeLog() { watch_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &NoticeLog::look), 5); }
+    ~NoticeLog() { watch_.disconnect(); }
+    // Heading and body of each notice, in the order shown.
+    std::vector<std::string> shown;
+
+private:
+    bool look()
+    {
+        for (Gtk::Window* window : Gtk::Window::list_toplevels())
+            if (auto* dialog = dynamic_cast<Gtk::MessageDialog*>(window); dialog && dialog->get_mapped()) {
+                shown.push_back(dialog->property_text().get_value() + " / " +
+                                dialog->property_secondary_text().get_value());
+                button_labelled(*dialog, "OK")->clicked();
+                break;
+            }
+        return true;
+    }
+    sigc::connection watch_;
+};
+
+// The texts of every label in the window, buttons' labels included, after its title.
+std::vector<std::string> shown_texts(Gtk::Window& window)
+{
+    std::vector<std::string> texts{window.get_title()};
+    for (Gtk::Label* label : find_all<Gtk::Label>(window))
+        texts.push_back(label->get_text());
+    return texts;
+}
+
 std::string theme_in(const std::string& settings_text)
 {
     auto at = settings_text.find("theme = ");
@@ -119,7 +152,7 @@ protected:
 
     Options& open(const Platform& p, std::function<bool()> callback = {})
     {
-        options_ = std::make_unique<Options>(*config_, p, std::move(callback));
+        options_ = std::make_unique<Options>(*config_, p, std::move(callback), err);
         pump();
         return *options_;
     }
@@ -150,15 +183,18 @@ protected:
     }
 
     std::unique_ptr<Options> options_;
+    std::ostringstream err;
 };
 
 TEST_F(OptionsTest, TheWindowShowsItsTextsAndTheLanguageOfTheSettings)
 {
     config_->set("Settings", "lang", "Deutsch");
+    NoticeLog notices;
     Options& o = open(platform());
     EXPECT_TRUE(o.get_visible());
     EXPECT_FALSE(o.get_resizable());
-    EXPECT_EQ(o.get_title(), o.option["Opcje Programu"]);
+    EXPECT_EQ(o.get_title(), "Programmoptionen");
+    EXPECT_NE(button_labelled(o, "Abbrechen"), nullptr);
     EXPECT_EQ(o.language_combo.get_active_text(), "Deutsch");
     EXPECT_EQ(combo_names(o.language_combo),
               (std::vector<std::string>{"Polish", "English (US)", "English (UK)", "Deutsch",
@@ -168,6 +204,8 @@ TEST_F(OptionsTest, TheWindowShowsItsTextsAndTheLanguageOfTheSettings)
     EXPECT_FALSE(o.entry_passwd.get_visibility());
     EXPECT_TRUE(o.radio_button_theme1.get_active());
     // Selecting the language the settings hold showed no notice and set nothing.
+    pump();
+    EXPECT_TRUE(notices.shown.empty()) << notices.shown.front();
     EXPECT_EQ(config_->get("Settings", "lang"), "Deutsch");
 }
 
@@ -213,8 +251,10 @@ TEST_F(OptionsTest, ASettingsFileThatCannotBeWrittenKeepsTheThemeInMemoryWithout
 
 TEST_F(OptionsTest, ALanguageChangeSetsTheSettingsObjectOnlyAndAsksForARestart)
 {
+    write_clients(kClients);
     const std::string before = settings_text();
     Options& o = open(platform());
+    const std::vector<std::string> texts = shown_texts(o);
     Notice notice;
     answer_notice(notice, &o);
     o.language_combo.set_active(1);  // English (US)
@@ -226,7 +266,9 @@ TEST_F(OptionsTest, ALanguageChangeSetsTheSettingsObjectOnlyAndAsksForARestart)
     EXPECT_EQ(settings_text(), before);
     EXPECT_NE(out.str().find("English (US)\nPolish\n"), std::string::npos);
     // The window keeps its own texts.
-    EXPECT_EQ(o.option["Usuń"], "Usuń");
+    EXPECT_EQ(shown_texts(o), texts);
+    ASSERT_NE(button_labelled(o, "Usuń"), nullptr);
+    EXPECT_TRUE(button_labelled(o, "Usuń")->get_mapped());
 
     // Back to the first language: a second notice, in Polish now.
     Notice again;
@@ -393,21 +435,50 @@ TEST_F(OptionsTest, AnOlderPasswordIsShownAndMovedIntoTheKeyringByOk)
     EXPECT_EQ(mail_text().find("stare"), std::string::npos);
 }
 
-TEST_F(OptionsTest, WithNoKeyringOkKeepsTheWindowAndTheFile)
+TEST_F(OptionsTest, AFailedMailWriteKeepsTheWindowAndTheFileAndSaysWhichStepFailed)
 {
     const std::string before =
         R"({"adress_email": "a@example.invalid", "smtp": "s", "port_smtp": "1", "name_user": "n"})";
-    ASSERT_TRUE(file_io::write_file_atomically(mail_settings_path(home.path()), before));
-    Platform p = platform();
-    p.credentials = unreachable_credential_store();
-    Options& o = open(p);
-    EXPECT_EQ(o.entry_passwd.get_text(), "");
-    fill(o, {"b@example.invalid", "t", "2", "m", "p"});
-    o.button_ok.clicked();
-    pump();
-    EXPECT_TRUE(o.get_visible());
-    EXPECT_EQ(mail_text(), before);
-    EXPECT_EQ(o.entry_adress_email.get_text(), "b@example.invalid");
+    const std::string password = "Tajne-7 hasło";
+    struct Case {
+        const char* what;
+        bool keyring;
+        std::string address;
+        std::string line;
+    };
+    const std::string address = unique_address();
+    for (const Case& c : {
+             Case{"no keyring", false, "b@example.invalid",
+                  "varnolo: the mail password of \"b@example.invalid\" at \"t\" could not be kept "
+                  "in the desktop's credential store\n"},
+             // A folder stands where the file belongs, so the password is kept but the file is not.
+             Case{"no file", true, address,
+                  "varnolo: the mail settings of \"" + address + "\" could not be saved to " +
+                      mail_settings_path(home.path()) + "\n"},
+         }) {
+        SCOPED_TRACE(c.what);
+        err.str("");
+        file_io::remove_tree(mail_settings_path(home.path()));
+        if (c.keyring)
+            ASSERT_TRUE(file_io::make_folders(mail_settings_path(home.path())));
+        else
+            ASSERT_TRUE(file_io::write_file_atomically(mail_settings_path(home.path()), before));
+        Platform p = c.keyring ? keyring_platform() : platform();
+        if (!c.keyring)
+            p.credentials = unreachable_credential_store();
+        Options& o = open(p);
+        if (!c.keyring)
+            EXPECT_EQ(o.entry_passwd.get_text(), "");
+        fill(o, {c.address, "t", "2", "m", password});
+        o.button_ok.clicked();
+        pump();
+        EXPECT_TRUE(o.get_visible());
+        EXPECT_EQ(mail_text(), c.keyring ? "<none>" : before);
+        EXPECT_EQ(o.entry_adress_email.get_text(), c.address);
+        EXPECT_EQ(err.str(), c.line);
+        EXPECT_EQ((err.str() + out.str()).find("Tajne"), std::string::npos);
+        options_.reset();
+    }
 }
 
 class OptionsLauncherTest : public OptionsTest {

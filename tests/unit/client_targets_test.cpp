@@ -72,7 +72,7 @@ struct EnergyCase {
     double age, height, mass, factor;
     Goal goal;
     BodyType body;
-    double bmr, needs, value;
+    double bmr = 0, needs = 0, value = 0;  // what it gives, when it gives a result
 };
 
 class ClientTargetsEnergy : public ClientTargets, public ::testing::WithParamInterface<EnergyCase> {};
@@ -109,13 +109,32 @@ INSTANTIATE_TEST_SUITE_P(
         EnergyCase{"GainMeso", Sex::man, 30, 180, 80, 1.2, Goal::gain, BodyType::mesomorph, 1858.5, 2230.2, 2564.7},
         EnergyCase{"GainEndo", Sex::man, 30, 180, 80, 1.2, Goal::gain, BodyType::endomorph, 1858.5, 2230.2, 2453.2},
         // Zero is computed as it comes: 655.1 for a woman of nothing at all.
-        EnergyCase{"Zero", Sex::woman, 0, 0, 0, 1.0, Goal::keep, BodyType::ectomorph, 655.1, 655.1, 655.1}),
+        EnergyCase{"Zero", Sex::woman, 0, 0, 0, 1.0, Goal::keep, BodyType::ectomorph, 655.1, 655.1, 655.1},
+        // Barely above nothing is still a need: 66.5 - 6.8 x 9.7 = 0.54.
+        EnergyCase{"BarelyAboveNothing", Sex::man, 9.7, 0, 0, 1.0, Goal::keep, BodyType::ectomorph, 0.5, 0.5, 0.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ClientTargets, AResultBeyondADoubleIsNoResult)
 {
     EXPECT_FALSE(calculate_energy(Sex::man, 30, 180, 1e308, 1.2, Goal::keep, BodyType::ectomorph));
     EXPECT_FALSE(calculate_energy(Sex::woman, 30, 180, 1e308, 2.2, Goal::gain, BodyType::ectomorph));
+}
+
+TEST_F(ClientTargets, ANeedOfZeroOrBelowIsNoResult)
+{
+    for (const EnergyCase& c : {
+             // 655.1 + 576 + 305.25 - 2350 = -813.65.
+             EnergyCase{"woman of 500", Sex::woman, 500, 165, 60, 1.4, Goal::keep, BodyType::ectomorph},
+             // 66.5 + 1096 + 900 - 3400 = -1337.5, and a gain does not lift it above zero.
+             EnergyCase{"man of 500", Sex::man, 500, 180, 80, 1.2, Goal::gain, BodyType::ectomorph},
+             // 66.5 - 6.8 x 9.775 = 0.03, which shows as 0.0.
+             EnergyCase{"needs of 0.0", Sex::man, 9.775, 0, 0, 1.0, Goal::keep, BodyType::ectomorph},
+             // Needs 0.054 show as 0.1, but 80 % of them as 0.0.
+             EnergyCase{"goal of 0.0", Sex::man, 9.7, 0, 0, 0.1, Goal::reduce, BodyType::endomorph},
+         }) {
+        EXPECT_FALSE(calculate_energy(c.sex, c.age, c.height, c.mass, c.factor, c.goal, c.body))
+            << c.name;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -213,8 +213,10 @@ TEST_F(MailSettingsTest, AFileThatCannotBeReadIsMovedAsideNeverOverwritten)
 TEST_F(MailSettingsTest, AWriteWithoutItsDataFolderFailsAndCreatesNothing)
 {
     TempFolder bare;
-    EXPECT_FALSE(write_mail_settings(bare.path(), *store,
-                                     {unique_address(), "x.example.invalid", "465", "u", "p"}));
+    EXPECT_EQ(write_mail_settings(bare.path(), *store,
+                                  {unique_address(), "x.example.invalid", "465", "u", "p"})
+                  .failure,
+              MailSettingsWrite::Failure::file);
     EXPECT_FALSE(file_io::is_folder(bare.path() + "/.local"));
 }
 

@@ -64,6 +64,11 @@ private:
     nlohmann::ordered_json content_ = nlohmann::ordered_json::object();
 };
 
+// The rows of a client selector: the default client, then the store's names when
+// there is a store.
+std::vector<std::string> selector_names(const ClientsStore* store);
+
+
 // Nothing when the file is missing, does not parse, is not a map, or nests deeper
 // than kClientsStoreMaxDepth; the caller treats that as an empty store and never
 // writes it unasked. Each record is read as it stands, whatever its types.

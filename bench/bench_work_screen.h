@@ -3,6 +3,7 @@
 // its work screen built as File > New builds it.
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,26 @@ inline WorkScreen& open_work_screen(ListBoxWindow& window)
     measure([] {});
     return *window.screen;
 }
+
+// What an in-process benchmark of the work screen starts from: the toolkit, the main window
+// with its work screen built, and the platform that secondary windows get (the main window's
+// home).
+struct WorkScreenBench {
+    WorkScreenBench(int argc, char** argv)
+        : runs(start_toolkit(argc, argv)), platform(bench_platform(diagnostics)),
+          config(ConfigStore::settings_path(platform)), window(config, platform)
+    {
+        open_work_screen(window);
+        with_home = platform;
+        with_home.home = window.home_user;
+    }
+    int runs;
+    std::ostringstream diagnostics;
+    Platform platform;
+    ConfigStore config;
+    ListBoxWindow window;
+    Platform with_home;
+};
 
 // The shipped product names in table order.
 inline std::vector<std::string> product_names(const ListBoxWindow& window)

@@ -50,15 +50,12 @@ void show_watched(W& window)
 
 int main(int argc, char** argv)
 {
-    const int runs = start_toolkit(argc, argv);
-    std::ostringstream diagnostics;
-    Platform platform = bench_platform(diagnostics);
-    ConfigStore config(ConfigStore::settings_path(platform));
-    ListBoxWindow window(config, platform);
-    open_work_screen(window);
+    WorkScreenBench bench(argc, argv);
+    const int runs = bench.runs;
+    ConfigStore& config = bench.config;
+    ListBoxWindow& window = bench.window;
+    const Platform& with_home = bench.with_home;
     auto names = product_names(window);
-    Platform with_home = platform;
-    with_home.home = window.home_user;
     // A store of its own, whatever the benchmarks before left behind.
     write_clients_store(window.home_user, 50);
 

@@ -67,20 +67,15 @@ Figures measure_lists(ListBoxWindow& window, ConfigStore& config, const Platform
 
 int main(int argc, char** argv)
 {
-    const int runs = start_toolkit(argc, argv);
-    std::ostringstream diagnostics;
-    Platform platform = bench_platform(diagnostics);
-    ConfigStore config(ConfigStore::settings_path(platform));
-    ListBoxWindow window(config, platform);
-    open_work_screen(window);
-    Platform with_home = platform;
-    with_home.home = window.home_user;
+    WorkScreenBench bench(argc, argv);
+    const int runs = bench.runs;
+    ListBoxWindow& window = bench.window;
 
     std::remove(clients_store_path(window.home_user).c_str());
-    const Figures none = measure_lists(window, config, with_home, 0, runs);
+    const Figures none = measure_lists(window, bench.config, bench.with_home, 0, runs);
     for (int clients : {50, 500, 2000}) {
         write_clients_store(window.home_user, clients);
-        const Figures f = measure_lists(window, config, with_home, clients, runs);
+        const Figures f = measure_lists(window, bench.config, bench.with_home, clients, runs);
         const std::string suffix = "_" + std::to_string(clients) + "_clients";
         report_against(("new_plan" + suffix).c_str(), f.new_plan, "new_plan_no_clients_store", none.new_plan);
         report_against(("open_open_window" + suffix).c_str(), f.open_window, "open_open_window_no_clients_store",

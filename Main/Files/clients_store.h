@@ -64,11 +64,6 @@ private:
     nlohmann::ordered_json content_ = nlohmann::ordered_json::object();
 };
 
-// The rows of a client selector: the default client, then the store's names when
-// there is a store.
-std::vector<std::string> selector_names(const ClientsStore* store);
-
-
 // Nothing when the file is missing, does not parse, is not a map, or nests deeper
 // than kClientsStoreMaxDepth; the caller treats that as an empty store and never
 // writes it unasked. Each record is read as it stands, whatever its types.
@@ -95,3 +90,7 @@ std::string default_client_title(const dictionary::Section& program);
 // record lacks one of sex, age, increase, mass, activity, target and kcal.
 std::optional<std::string> client_title(const std::string& client, const ClientsStore& store,
                                         const dictionary::Section& program);
+
+// The rows of a client selector: the default client, then the store's names when
+// there is a store.
+std::vector<std::string> selector_names(const ClientsStore* store);

@@ -106,6 +106,9 @@ public:
     // Builds the selector again from the clients store, in the same place, selecting
     // the position selected before; nothing without a work screen.
     void rebuild_client_selector();
+    // Gives the selector the rows of the store and chooses the position kept, which runs
+    // the client switch for the client now there.
+    void fill_client_selector();
     void on_client_combo_changed();
     bool clear_dish();
     bool on_client_switch();
@@ -162,6 +165,10 @@ public:
     Gtk::Image* image_overlay = nullptr;
     std::optional<Gtk::Allocation> allocated;
 
+    // The client selector of every work screen: New keeps its rows and their popup items
+    // and changes only the rows that differ from the store, so the list reads as one built
+    // anew without building an item for each of hundreds of clients again.
+    Gtk::ComboBoxText client_selector_;
     // The work screen, from the first New or Open on.
     std::unique_ptr<WorkScreen> screen;
     std::optional<int> page_notebook;

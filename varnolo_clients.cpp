@@ -8,19 +8,9 @@ bool ListBoxWindow::create_combo_client()
 {
     WorkScreen& s = *screen;
     s.box_combo_client.set_spacing(6);
-    // An unreadable store lists the default client alone; the copy read before stays.
-    std::optional<ClientsStore> store = read_clients_store(clients_store_path(home_user));
-    const bool readable = store.has_value();
-    if (store)
-        data_client = std::move(store);
     s.client_changed = s.client_combo.signal_changed().connect(
         sigc::mem_fun(*this, &ListBoxWindow::on_client_combo_changed));
-    s.client_combo.append(std::string(kDefaultClientName));
-    if (readable)
-        for (const std::string& name : data_client->names())
-            s.client_combo.append(name);
-    fit_to_widest_row(s.client_combo);
-    s.client_combo.set_active(readable ? client_id.value_or(0) : 0);
+    fill_client_selector();
     s.box_combo_client.pack_start(s.client_combo, Gtk::PACK_EXPAND_WIDGET, 0);
     grid.attach(s.box_combo_client, 0, 42, 1, 1);
     s.box_combo_client.show_all();
@@ -29,20 +19,21 @@ bool ListBoxWindow::create_combo_client()
 
 void ListBoxWindow::rebuild_client_selector()
 {
-    if (!screen)
-        return;
+    if (screen)
+        fill_client_selector();
+}
+
+void ListBoxWindow::fill_client_selector()
+{
     WorkScreen& s = *screen;
+    // An unreadable store lists the default client alone; the copy read before stays.
     std::optional<ClientsStore> store = read_clients_store(clients_store_path(home_user));
     const bool readable = store.has_value();
     if (store)
         data_client = std::move(store);
-    std::vector<std::string> wanted{std::string(kDefaultClientName)};
-    if (readable)
-        for (std::string& name : data_client->names())
-            wanted.push_back(std::move(name));
+    const std::vector<std::string> wanted = selector_names(readable ? &*data_client : nullptr);
 
-    // A combo box keeps a menu item for each row, so only the rows that differ are changed;
-    // the list then reads as one built anew.
+    // A combo box keeps a popup item for each row, so only the rows that differ are changed.
     std::vector<std::string> shown;
     for (const auto& row : s.client_combo.get_model()->children()) {
         Glib::ustring text;
@@ -57,12 +48,16 @@ void ListBoxWindow::rebuild_client_selector()
            shown[shown.size() - 1 - tail] == wanted[wanted.size() - 1 - tail])
         ++tail;
     s.client_changed.block();
-    for (std::size_t i = shown.size() - tail; i > head; --i)
-        s.client_combo.remove_text(static_cast<int>(i - 1));
-    for (std::size_t i = head; i < wanted.size() - tail; ++i)
-        s.client_combo.insert(static_cast<int>(i), wanted[i]);
-    if (shown != wanted)
-        fit_to_widest_row(s.client_combo);
+    if (head == 0 && tail == 0) {
+        set_rows_and_fit(s.client_combo, wanted);
+    } else {
+        for (std::size_t i = shown.size() - tail; i > head; --i)
+            s.client_combo.remove_text(static_cast<int>(i - 1));
+        for (std::size_t i = head; i < wanted.size() - tail; ++i)
+            insert_row(s.client_combo, static_cast<int>(i), wanted[i]);
+        if (shown != wanted)
+            fit_to_widest_row(s.client_combo);
+    }
     s.client_combo.set_active(readable ? client_id.value_or(0) : 0);
     s.client_changed.unblock();
     // As when the selector is built anew, the entry it selects runs the client switch.

@@ -70,6 +70,7 @@ inline constexpr const char* kNutrientKeys[5] = {"Kcal", "Białko", "Tłuszcz", 
                                                  "Błonnik"};
 
 struct WorkScreen {
+    explicit WorkScreen(Gtk::ComboBoxText& selector) : client_combo(selector) {}
     ~WorkScreen();
 
     // Product list and its sort toggles.
@@ -123,7 +124,7 @@ struct WorkScreen {
 
     // Client selector.
     Gtk::Box box_combo_client{Gtk::ORIENTATION_VERTICAL};
-    Gtk::ComboBoxText client_combo;
+    Gtk::ComboBoxText& client_combo;  // the main window's, which outlives the screen
     sigc::connection client_changed;
 
     // Save, separators, status line, blue bar.

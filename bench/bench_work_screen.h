@@ -3,9 +3,12 @@
 // its work screen built as File > New builds it.
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Main/ExternalFile/file_io.h"
+#include "Main/Files/clients_store.h"
 #include "Main/Files/product_table.h"
 #include "bench_support.h"
 #include "varnolo.h"
@@ -38,6 +41,26 @@ inline WorkScreen& open_work_screen(ListBoxWindow& window)
     return *window.screen;
 }
 
+// What an in-process benchmark of the work screen starts from: the toolkit, the main window
+// with its work screen built, and the platform that secondary windows get (the main window's
+// home).
+struct WorkScreenBench {
+    WorkScreenBench(int argc, char** argv)
+        : runs(start_toolkit(argc, argv)), platform(bench_platform(diagnostics)),
+          config(ConfigStore::settings_path(platform)), window(config, platform)
+    {
+        open_work_screen(window);
+        with_home = platform;
+        with_home.home = window.home_user;
+    }
+    int runs;
+    std::ostringstream diagnostics;
+    Platform platform;
+    ConfigStore config;
+    ListBoxWindow window;
+    Platform with_home;
+};
+
 // The shipped product names in table order.
 inline std::vector<std::string> product_names(const ListBoxWindow& window)
 {
@@ -53,4 +76,21 @@ inline void add_products(WorkScreen& s, const std::vector<std::string>& names, i
         s.button3.clicked();
     }
     measure([] {});
+}
+
+inline std::string client_name(int i) { return "Klient " + std::to_string(i); }
+
+// A clients store of `count` full records, written anew, so that no benchmark
+// sees the clients another one left behind.
+inline void write_clients_store(const std::string& home, int count)
+{
+    nlohmann::ordered_json store = nlohmann::ordered_json::object();
+    for (int i = 0; i < count; ++i)
+        store[client_name(i)] = {
+            {"name", client_name(i)}, {"age", "34"}, {"increase", "168"}, {"mass", "61.5"},
+            {"sex", "Kobieta"}, {"activity", "1.4 - 2 treningi w tygodniu"},
+            {"target", "Redukcja masy"}, {"type_body", "Mezomorfik"}, {"kcal", 2000.0 + i},
+            {"tluszcz", "30"}, {"bialko", "15"}, {"wegle", "55"}, {"blonnik", "25"}};
+    file_io::make_folders(home + "/.local/varnolo/dat");
+    file_io::write_file_atomically(clients_store_path(home), store.dump());
 }

@@ -1,4 +1,4 @@
-// The saved plans, in-process under X, for a client holding 365 saved days:
+// The saved plans, in-process under X, for a client holding 365 saved days, 50 clients stored:
 // opening the save and the open window to their first painted frame, moving
 // the calendar a month, the day view of 5 meals × 8 and × 45 lines (beside it
 // the same with the view's widgets made afresh at every run), the day save,
@@ -50,15 +50,14 @@ void show_watched(W& window)
 
 int main(int argc, char** argv)
 {
-    const int runs = start_toolkit(argc, argv);
-    std::ostringstream diagnostics;
-    Platform platform = bench_platform(diagnostics);
-    ConfigStore config(ConfigStore::settings_path(platform));
-    ListBoxWindow window(config, platform);
-    open_work_screen(window);
+    WorkScreenBench bench(argc, argv);
+    const int runs = bench.runs;
+    ConfigStore& config = bench.config;
+    ListBoxWindow& window = bench.window;
+    const Platform& with_home = bench.with_home;
     auto names = product_names(window);
-    Platform with_home = platform;
-    with_home.home = window.home_user;
+    // A store of its own, whatever the benchmarks before left behind.
+    write_clients_store(window.home_user, 50);
 
     // 365 saved days of 2025, each of 5 × 8 lines; 2025-3-7 and 2025-3-8 of 5 × 45.
     const std::string archive = *plan_archive::archive_path(window.home_user, "Varnolo");
@@ -95,7 +94,7 @@ int main(int argc, char** argv)
         measure([] {});
     }
     report("open_save_window_365_days", open_save);
-    report("open_open_window_365_days", open_open);
+    report("open_open_window_365_days_50_clients", open_open);
 
     CalendarDishOpen open(config, with_home, window.tempdir, "Varnolo");
     show_watched(open);

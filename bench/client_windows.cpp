@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "Main/ExternalFile/file_io.h"
 #include "Main/Widget/win_Calculator.h"
 #include "Main/Widget/win_MacroComponents.h"
 #include "bench_work_screen.h"
@@ -21,22 +20,6 @@
 namespace {
 
 constexpr int kClients = 500;
-
-std::string client_name(int i) { return "Klient " + std::to_string(i); }
-
-void write_store(const std::string& home)
-{
-    nlohmann::ordered_json store = nlohmann::ordered_json::object();
-    for (int i = 0; i < kClients; ++i)
-        store[client_name(i)] = {
-            {"name", client_name(i)}, {"age", "34"}, {"increase", "168"}, {"mass", "61.5"},
-            {"sex", "Kobieta"}, {"activity", "1.4 - 2 treningi w tygodniu"},
-            {"target", "Redukcja masy"}, {"type_body", "Mezomorfik"}, {"kcal", 2000.0 + i},
-            {"tluszcz", "30"}, {"bialko", "15"}, {"wegle", "55"}, {"blonnik", "25"}};
-    file_io::make_folders(home + "/.local/varnolo/dat");
-    file_io::write_file_atomically(home + "/.local/varnolo/dat/saved_dictionary_clients.pk0",
-                                   store.dump());
-}
 
 // From building the window to its first painted frame.
 template <class W, class... Args>
@@ -67,7 +50,7 @@ int main(int argc, char** argv)
     const int runs = start_toolkit(argc, argv);
     std::ostringstream diagnostics, errors;
     Platform platform = bench_platform(diagnostics);
-    write_store(platform.home);
+    write_clients_store(platform.home, kClients);
     ConfigStore config(ConfigStore::settings_path(platform));
     ListBoxWindow window(config, platform);
     WorkScreen& s = open_work_screen(window);

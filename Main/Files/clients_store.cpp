@@ -47,6 +47,15 @@ std::vector<std::string> ClientsStore::names() const
     return names;
 }
 
+std::vector<std::string> selector_names(const ClientsStore* store)
+{
+    std::vector<std::string> rows{std::string(kDefaultClientName)};
+    if (store)
+        for (std::string& name : store->names())
+            rows.push_back(std::move(name));
+    return rows;
+}
+
 const ClientRecord* ClientsStore::find(const std::string& name) const
 {
     auto it = content_.find(name);

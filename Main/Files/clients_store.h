@@ -108,3 +108,7 @@ std::string default_client_title(const dictionary::Section& program);
 // record lacks one of sex, age, increase, mass, activity, target and kcal.
 std::optional<std::string> client_title(const std::string& client, const ClientsStore& store,
                                         const dictionary::Section& program);
+
+// The rows of a client selector: the default client, then the store's names when
+// there is a store.
+std::vector<std::string> selector_names(const ClientsStore* store);

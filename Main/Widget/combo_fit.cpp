@@ -29,3 +29,21 @@ void fit_to_widest_row(Gtk::ComboBoxText& combo)
     }
     cell_view->set_size_request(widest + 2 * xpad, -1);
 }
+
+void set_rows_and_fit(Gtk::ComboBoxText& combo, const std::vector<std::string>& rows)
+{
+    // The text and id columns of a text combo's own list.
+    GtkListStore* list = gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_STRING);
+    for (const std::string& row : rows)
+        gtk_list_store_insert_with_values(list, nullptr, -1, 0, row.c_str(), -1);
+    gtk_combo_box_set_model(GTK_COMBO_BOX(combo.gobj()), GTK_TREE_MODEL(list));
+    g_object_unref(list);
+    fit_to_widest_row(combo);
+}
+
+void insert_row(Gtk::ComboBoxText& combo, int position, const std::string& text)
+{
+    GtkTreeModel* list = gtk_combo_box_get_model(GTK_COMBO_BOX(combo.gobj()));
+    if (GTK_IS_LIST_STORE(list))
+        gtk_list_store_insert_with_values(GTK_LIST_STORE(list), nullptr, position, 0, text.c_str(), -1);
+}

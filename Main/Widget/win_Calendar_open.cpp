@@ -1,5 +1,7 @@
 #include "Main/Widget/win_Calendar_open.h"
 
+#include "Main/Widget/combo_fit.h"
+
 CalendarDishOpen::CalendarDishOpen(ConfigStore& config_, Platform platform_, std::string dirtemp_,
                                    std::string client_)
     : CalendarDish(config_, std::move(platform_), "Otwórz Jadłospis", "open_menu", "PL ")
@@ -36,11 +38,10 @@ bool CalendarDishOpen::create_combo_client()
 {
     client_combo.signal_changed().connect(
         sigc::hide_return(sigc::mem_fun(*this, &CalendarDishOpen::on_client_combo_changed)));
+    // The main window is insensitive while this window is open, so the store read here
+    // stays the store for the window's whole life.
     data_client = read_clients_store(clients_store_path(home_user));
-    client_combo.append(std::string(kDefaultClientName));
-    if (data_client)
-        for (const std::string& name : data_client->names())
-            client_combo.append(name);
+    set_rows_and_fit(client_combo, selector_names(data_client ? &*data_client : nullptr));
     client_combo.set_active(0);
     box_combo_client.pack_start(client_combo, data_client ? Gtk::PACK_SHRINK : Gtk::PACK_EXPAND_WIDGET, 0);
     return true;
@@ -52,7 +53,6 @@ bool CalendarDishOpen::on_client_combo_changed()
     if (index < 0)
         return true;
     const std::string chosen = client_combo.get_active_text();
-    data_client = read_clients_store(clients_store_path(home_user));
     if (auto title = day_view::calendar_title(chosen, data_client, open_menu, "15"))
         set_title(*title);
     client = chosen;

@@ -113,10 +113,10 @@ bool MacroComponents::create_combo_client()
     client_combo.set_name("client_combo");
     client_combo.signal_changed().connect(
         sigc::hide_return(sigc::mem_fun(*this, &MacroComponents::on_client_combo_changed)));
-    client_combo.append(macro["Wybierz imię"]);
-    for (const std::string& client : data_client.names())
-        client_combo.append(client);
-    fit_to_widest_row(client_combo);
+    std::vector<std::string> rows{macro["Wybierz imię"]};
+    for (std::string& client : data_client.names())
+        rows.push_back(std::move(client));
+    set_rows_and_fit(client_combo, rows);
     client_combo.set_active(0);
     box_combo_client.pack_start(client_combo, Gtk::PACK_SHRINK);
     return true;

@@ -7,6 +7,7 @@
 #include "Main/Files/mail_settings.h"
 #include "Main/Widget/Message/win_Message_Email.h"
 #include "Main/Widget/Message/win_Message_Options_0.h"
+#include "Main/Widget/combo_fit.h"
 #include "Main/Widget/secondary_window.h"
 
 Options::Options(ConfigStore& config_, const Platform& platform,
@@ -158,39 +159,10 @@ bool Options::create_combo_del_client()
     del_client_combo = std::make_unique<Gtk::ComboBoxText>();
     del_client_combo->signal_changed().connect(
         sigc::mem_fun(*this, &Options::on_del_client_combo_changed));
-    fill_names(*del_client_combo, data_client->names());
+    set_rows_and_fit(*del_client_combo, data_client->names());
     del_client_combo->set_active(0);
     box_del_client->pack_start(*del_client_combo, Gtk::PACK_SHRINK, 0);
     return true;
-}
-
-// A combo measures every row of its list to find its width, and its popup grows with each row
-// appended; with hundreds of clients that costs more than a frame. So the list is filled before
-// the combo gets it and the widest name is measured once, giving the width the combo would ask.
-void Options::fill_names(Gtk::ComboBoxText& combo, const std::vector<std::string>& names)
-{
-    Gtk::TreeModelColumnRecord columns;
-    Gtk::TreeModelColumn<Glib::ustring> text, id;
-    columns.add(text);
-    columns.add(id);
-    auto list = Gtk::ListStore::create(columns);
-    for (const std::string& name : names)
-        (*list->append())[text] = name;
-    auto* view = dynamic_cast<Gtk::CellView*>(combo.get_child());
-    auto* renderer = view ? dynamic_cast<Gtk::CellRendererText*>(combo.get_first_cell()) : nullptr;
-    if (view && renderer) {
-        view->set_fit_model(false);
-        auto layout = view->create_pango_layout("");
-        int widest = 0;
-        for (const std::string& name : names) {
-            layout->set_text(name);
-            int width = 0, height = 0;
-            layout->get_pixel_size(width, height);
-            widest = std::max(widest, width);
-        }
-        view->set_size_request(widest + 2 * renderer->property_xpad(), -1);
-    }
-    combo.set_model(list);
 }
 
 bool Options::init_smtp()

@@ -78,7 +78,6 @@ private:
     Gtk::Box& label_box(const std::string& key);
     Gtk::Box& button_box(Gtk::Button& button, const std::string& key);
     void fill_entry(Gtk::Entry& entry, const char* key);
-    static void fill_names(Gtk::ComboBoxText& combo, const std::vector<std::string>& names);
 
     std::string home_;
     std::string program_dir_;

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "Main/Widget/win_Calculator.h"
+#include "Main/Widget/win_Calendar_open.h"
 #include "Main/Widget/win_MacroComponents.h"
 #include "work_screen_fixture.h"
 
@@ -489,56 +490,96 @@ TEST_F(ClientWindows, BeforeTheWorkScreenTheWindowsOnlyGreyTheMainWindow)
 
 namespace {
 
-// What GTK's own text combo box, fitted to every row, asks for with these rows.
-int fresh_width(const std::vector<std::string>& rows)
+TEST_F(ClientWindows, EveryClientListShowsItsRowsAsAPlainComboWould)
 {
-    Gtk::Window window;
-    Gtk::ComboBoxText combo;
-    for (const std::string& row : rows)
-        combo.append(row);
-    combo.set_active(0);
-    window.add(combo);
-    window.show_all();
+    // The widest name stands in the middle; "<b>" is part of a name, not markup.
+    write_clients(R"({"Ola": {"name": "Ola"}, "Bardzo długie imię klientki Żaneta-Łucja": {"name": "x"},
+                     "<b>Iwo</b>": {"name": "Iwo"}, "Zoë": {"name": "Zoë"}})");
+    start();
+    new_plan();
+    std::ostringstream errors;
+    const Platform p = platform();  // the window keeps a reference to it
+    MacroComponents macro(*config_, p, errors);
     pump();
-    int minimum = 0, natural = 0;
-    combo.get_preferred_width(minimum, natural);
-    window.hide();
-    return natural;
+    CalendarDishOpen open(*config_, platform(), w().tempdir, w().client);
+    open.show_all();
+    pump();
+    const std::vector<std::string> names{"Ola", "Bardzo długie imię klientki Żaneta-Łucja", "<b>Iwo</b>", "Zoë"};
+    auto after = [&](const std::string& first) {
+        std::vector<std::string> rows{first};
+        rows.insert(rows.end(), names.begin(), names.end());
+        return rows;
+    };
+    struct Case {
+        const char* window;
+        Gtk::ComboBoxText& combo;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"work screen", s().client_combo, after("Varnolo")},
+        {"macronutrient window", macro.client_combo, after("Wybierz imię")},
+        {"open window", open.client_combo, after("Varnolo")},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        EXPECT_EQ(seen_in(c.combo), seen_in_plain_combo(c.rows, 0));
+    }
+    open.hide();
+    macro.hide();
+    pump();
 }
 
 TEST_F(ClientWindows, TheRebuiltSelectorListsTheStoreAsOneBuiltAnew)
 {
-    write_clients(R"({"Anna": {"name": "Anna"}, "Bob": {"name": "Bob"}, "Cyryl": {"name": "Cyryl"}})");
-    start();
-    new_plan();
-    int minimum = 0, natural = 0;
-    s().client_combo.get_preferred_width(minimum, natural);
-    EXPECT_EQ(natural, fresh_width({"Varnolo", "Anna", "Bob", "Cyryl"}));
-    s().client_combo.set_active(3);  // Cyryl
-    pump();
-    EXPECT_EQ(w().client, "Cyryl");
-    // Bob goes, a long name comes in the middle, Anna goes to the end.
-    write_clients(R"({"Krzysztof Bartłomiej Wielkopolski-Nowak": {"name": "x"}, "Cyryl": {"name": "Cyryl"},
-                     "Anna": {"name": "Anna"}})");
-    w().rebuild_client_selector();
-    pump();
-    const std::vector<std::string> rows{"Varnolo", "Krzysztof Bartłomiej Wielkopolski-Nowak", "Cyryl",
-                                        "Anna"};
-    EXPECT_EQ(selector_names(), rows);
-    // The same position is chosen again, and the switch runs for the client now there.
-    EXPECT_EQ(s().client_combo.get_active_row_number(), 3);
-    EXPECT_EQ(w().client, "Anna");
-    s().client_combo.get_preferred_width(minimum, natural);
-    EXPECT_EQ(natural, fresh_width(rows));
+    // After a client window the selector is built again, and so it is by File > New.
+    const struct {
+        const char* way;
+        void (*rebuild)(ListBoxWindow&);
+    } ways[] = {
+        {"after a client window", [](ListBoxWindow& w) { w.rebuild_client_selector(); }},
+        {"File > New", [](ListBoxWindow& w) { w.create_new_dish(nullptr); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        write_clients(R"({"Anna": {"name": "Anna"}, "Bob": {"name": "Bob"}, "Cyryl": {"name": "Cyryl"}})");
+        start();
+        new_plan();
+        s().client_combo.set_active(3);  // Cyryl
+        s().client_combo.grab_focus();
+        pump();
+        EXPECT_EQ(w().client, "Cyryl");
+        auto focus_in_selector = [&] {
+            const Gtk::Widget* focus = w().get_focus();
+            return focus && (focus == &s().client_combo || focus->is_ancestor(s().client_combo));
+        };
+        EXPECT_TRUE(focus_in_selector());
+        // Bob goes, a long name comes in the middle, Anna goes to the end.
+        write_clients(R"({"Krzysztof Bartłomiej Wielkopolski-Nowak": {"name": "x"}, "Cyryl": {"name": "Cyryl"},
+                         "Anna": {"name": "Anna"}})");
+        way.rebuild(w());
+        pump();
+        const std::vector<std::string> rows{"Varnolo", "Krzysztof Bartłomiej Wielkopolski-Nowak", "Cyryl",
+                                            "Anna"};
+        EXPECT_EQ(selector_names(), rows);
+        // The same position is chosen again, and the switch runs for the client now there.
+        EXPECT_EQ(s().client_combo.get_active_row_number(), 3);
+        EXPECT_EQ(w().client, "Anna");
+        if (way.rebuild != ways[0].rebuild)
+            EXPECT_FALSE(focus_in_selector());  // as a selector built anew
+        EXPECT_EQ(seen_in(s().client_combo), seen_in_plain_combo(rows, 3));
 
-    // An unreadable store lists the default client alone, and chooses it.
-    write_clients("[");
-    w().rebuild_client_selector();
-    pump();
-    EXPECT_EQ(selector_names(), (std::vector<std::string>{"Varnolo"}));
-    EXPECT_EQ(w().client, "Varnolo");
-    s().client_combo.get_preferred_width(minimum, natural);
-    EXPECT_EQ(natural, fresh_width({"Varnolo"}));
+        // An unreadable store lists the default client alone, and chooses it.
+        write_clients("[");
+        way.rebuild(w());
+        pump();
+        EXPECT_EQ(selector_names(), (std::vector<std::string>{"Varnolo"}));
+        EXPECT_EQ(w().client, "Varnolo");
+        EXPECT_EQ(seen_in(s().client_combo), seen_in_plain_combo({"Varnolo"}, 0));
+        // And a readable one again lists it whole.
+        write_clients(R"({"Anna": {"name": "Anna"}, "Zoë": {"name": "Zoë"}})");
+        way.rebuild(w());
+        pump();
+        EXPECT_EQ(seen_in(s().client_combo), seen_in_plain_combo({"Varnolo", "Anna", "Zoë"}, 0));
+    }
 }
 
 }  // namespace

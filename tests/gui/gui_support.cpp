@@ -130,3 +130,124 @@ int main(int argc, char** argv)
     }
     return RUN_ALL_TESTS();
 }
+
+void PrintTo(const ComboSeen& seen, std::ostream* os)
+{
+    auto list = [os](const char* name, const std::vector<std::string>& rows) {
+        *os << name << " {";
+        for (const std::string& row : rows)
+            *os << " \"" << row << "\"";
+        *os << " } ";
+    };
+    list("rows", seen.rows);
+    list("popup", seen.popup_rows);
+    *os << "active " << seen.active << ", Down " << seen.after_down
+        << ", Up " << seen.after_up << ", width " << seen.minimum_width << "/" << seen.natural_width;
+}
+
+namespace {
+
+std::string row_text(GtkTreeModel* model, GtkTreePath* path)
+{
+    GtkTreeIter iter;
+    gchar* text = nullptr;
+    if (path && gtk_tree_model_get_iter(model, &iter, path))
+        gtk_tree_model_get(model, &iter, 0, &text, -1);
+    std::string result = text ? text : "<no row>";
+    g_free(text);
+    return result;
+}
+
+// The popup menu attached to the combo, or nullptr.
+GtkMenu* popup_of(GtkWidget* combo)
+{
+    GtkMenu* found = nullptr;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* l = toplevels; l && !found; l = l->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
+        if (child && GTK_IS_MENU(child) && gtk_menu_get_attach_widget(GTK_MENU(child)) == combo)
+            found = GTK_MENU(child);
+    }
+    g_list_free(toplevels);
+    return found;
+}
+
+// Presses the key in the widget's window, with the widget focused, as the keyboard would.
+void press_key(Gtk::Widget& widget, guint keyval, GdkModifierType modifiers)
+{
+    widget.grab_focus();
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(widget.get_toplevel()->gobj()));
+    GdkDisplay* display = gdk_display_get_default();
+    GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
+    // Key bindings match the key's hardware code, as the keyboard sends it.
+    GdkKeymapKey* keys = nullptr;
+    gint n_keys = 0;
+    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &n_keys);
+    const guint16 keycode = n_keys > 0 ? guint16(keys[0].keycode) : 0;
+    g_free(keys);
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(window));
+        event->key.send_event = TRUE;
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.keyval = keyval;
+        event->key.hardware_keycode = keycode;
+        event->key.state = modifiers;
+        gdk_event_set_device(event, keyboard);
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+    pump();
+}
+
+}  // namespace
+
+ComboSeen seen_in(Gtk::ComboBoxText& combo)
+{
+    ComboSeen seen;
+    GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo.gobj()));
+    for (const auto& row : combo.get_model()->children()) {
+        Glib::ustring text;
+        row.get_value(0, text);
+        seen.rows.push_back(text);
+    }
+    seen.active = combo.get_active_row_number();
+    combo.get_preferred_width(seen.minimum_width, seen.natural_width);
+
+    if (GtkMenu* menu = popup_of(GTK_WIDGET(combo.gobj()))) {
+        GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+        for (GList* l = items; l; l = l->next) {
+            GtkWidget* view = gtk_bin_get_child(GTK_BIN(l->data));
+            if (!view || !GTK_IS_CELL_VIEW(view)) {
+                seen.popup_rows.push_back("<not a row>");
+                continue;
+            }
+            GtkTreePath* path = gtk_cell_view_get_displayed_row(GTK_CELL_VIEW(view));
+            seen.popup_rows.push_back(row_text(model, path));
+            gtk_tree_path_free(path);
+        }
+        g_list_free(items);
+    }
+
+    press_key(combo, GDK_KEY_Down, GdkModifierType(0));
+    seen.after_down = combo.get_active_row_number();
+    press_key(combo, GDK_KEY_Up, GdkModifierType(0));
+    seen.after_up = combo.get_active_row_number();
+    return seen;
+}
+
+ComboSeen seen_in_plain_combo(const std::vector<std::string>& rows, int active)
+{
+    Gtk::Window window;
+    Gtk::ComboBoxText combo;
+    for (const std::string& row : rows)
+        combo.append(row);
+    combo.set_active(active);
+    window.add(combo);
+    window.show_all();
+    pump();
+    ComboSeen seen = seen_in(combo);
+    window.hide();
+    pump();
+    return seen;
+}

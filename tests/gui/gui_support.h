@@ -65,6 +65,23 @@ Gtk::Widget* find_by_name(Gtk::Widget& root, const std::string& name);
 // The label of a menu item, or "-" for a separator.
 std::string menu_item_label(Gtk::MenuItem& item);
 
+// What the user meets in a text combo box: its rows, the chosen row, the items of its popup,
+// the rows that Down and then Up choose, and its width.
+struct ComboSeen {
+    std::vector<std::string> rows, popup_rows;
+    int active = -1, after_down = -1, after_up = -1;
+    int minimum_width = 0, natural_width = 0;
+    bool operator==(const ComboSeen&) const = default;
+};
+void PrintTo(const ComboSeen& seen, std::ostream* os);
+
+// Reads the popup's items without showing it (a popup grabs the display that the tests
+// share), then presses Down and Up on the combo (each runs its "changed" handler, as a
+// user's keys would).
+ComboSeen seen_in(Gtk::ComboBoxText& combo);
+// The same of GTK's own text combo box, its rows appended one by one, in a window of its own.
+ComboSeen seen_in_plain_combo(const std::vector<std::string>& rows, int active);
+
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override;

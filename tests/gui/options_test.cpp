@@ -324,20 +324,7 @@ TEST_F(OptionsTest, TheDeleteComboAsksTheWidthOfItsWidestNameAsAPlainComboWould)
     write_clients(store.dump());
     Options& o = open(platform());
 
-    Gtk::Window reference_window;
-    Gtk::ComboBoxText reference;
-    for (const std::string& name : names)
-        reference.append(name);
-    reference.set_active(0);
-    reference_window.add(reference);
-    reference_window.show_all();
-    pump();
-    int minimum = 0, natural = 0, reference_minimum = 0, reference_natural = 0;
-    o.del_client_combo->get_preferred_width(minimum, natural);
-    reference.get_preferred_width(reference_minimum, reference_natural);
-    EXPECT_EQ(minimum, reference_minimum);
-    EXPECT_EQ(natural, reference_natural);
-    EXPECT_EQ(combo_names(*o.del_client_combo), names);
+    EXPECT_EQ(seen_in(*o.del_client_combo), seen_in_plain_combo(names, 0));
 }
 
 TEST_F(OptionsTest, AClientsStoreThatCannotBeReadOffersNoDeleteAndStaysAsItIs)

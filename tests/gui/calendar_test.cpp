@@ -48,7 +48,9 @@ protected:
                         if (auto* dialog = dynamic_cast<Gtk::MessageDialog*>(window);
                             dialog && dialog->get_mapped()) {
                             ++count;
-button_labelled(*dialog, "OK")->clicked();
+                            texts.push_back(dialog->property_text().get_value() + "|" +
+                                            dialog->property_secondary_text().get_value());
+                            button_labelled(*dialog, "OK")->clicked();
                         }
                     return true;
                 },
@@ -56,6 +58,28 @@ button_labelled(*dialog, "OK")->clicked();
         }
         ~NoticeWatch() { watch.disconnect(); }
         int count = 0;
+        // Each notice's heading and body, joined by "|".
+        std::vector<std::string> texts;
+        sigc::connection watch;
+    };
+    // Once the loop has nothing else to do, closes a save window still on screen and says so:
+    // a window that should have closed itself then fails the test instead of hanging it.
+    struct LeftOpenWatch {
+        LeftOpenWatch()
+        {
+            watch = Glib::signal_idle().connect(
+                [this] {
+                    for (Gtk::Window* window : Gtk::Window::list_toplevels())
+                        if (dynamic_cast<CalendarDishSave*>(window) && window->get_visible()) {
+                            left_open = true;
+                            window->close();
+                        }
+                    return true;
+                },
+                Glib::PRIORITY_LOW);
+        }
+        ~LeftOpenWatch() { watch.disconnect(); }
+        bool left_open = false;
         sigc::connection watch;
     };
     // The item of the File menu with that label.
@@ -261,17 +285,20 @@ TEST_F(CalendarTest, TheSaveWindowBeforeAnyPlanSaysThereIsNothingAndCloses)
 {
     start();
     NoticeWatch notices;
-    w().widget_broker_save(nullptr);
-    EXPECT_EQ(notices.count, 1);
+    {
+        LeftOpenWatch save_window;
+        w().widget_broker_save(nullptr);
+        EXPECT_FALSE(save_window.left_open);
+    }
+    EXPECT_EQ(notices.texts, std::vector<std::string>{
+                                 "- Uwaga do programu -|\nUwaga: Nie istnieje jadłospis który mógłbym zapisać.\n"});
     EXPECT_TRUE(w().get_sensitive());
-    for (Gtk::Window* window : Gtk::Window::list_toplevels())
-        EXPECT_FALSE(dynamic_cast<CalendarDishSave*>(window));
 
     // With a plan but without a clients store the title is the window's name.
     new_plan();
     CalendarDishSave window(*config_, platform(), w().tempdir, w().client);
     EXPECT_EQ(window.get_title(), "Zapisz Jadłospis");
-    EXPECT_EQ(notices.count, 1);
+    EXPECT_EQ(notices.texts.size(), 1u);
 }
 
 TEST_F(CalendarTest, BothWindowsFitTheirDefaultWidthInEveryLanguage)

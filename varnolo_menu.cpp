@@ -65,13 +65,25 @@ bool ListBoxWindow::create_menu()
 
 bool ListBoxWindow::widget_broker_open(Gtk::Widget*)
 {
-    create_new_dish(nullptr);
+    // From the splash picture Open ends on the work screen, whatever the window does.
+    const bool from_splash = !screen;
+    if (from_splash)
+        create_new_dish(nullptr);
     if (!screen)
         return true;
     Platform with_home = platform;
     with_home.home = home_user;
-    run_secondary([&] { CalendarDishOpen::running(config, with_home, tempdir, client); });
-    on_client_switch();
+    std::optional<CalendarDishOpen::ChosenDay> day;
+    run_secondary([&] { day = CalendarDishOpen::running(config, with_home, tempdir, client); });
+    // Until a day is loaded, the plan and the screen stay as the user left them.
+    if (!day)
+        return true;
+    // The loaded day replaces the plan as a new one would; a plan just built is new already.
+    if (!from_splash)
+        create_new_dish(nullptr);
+    plan_archive::load_day(home_user, day->client, day->date, tempdir, client);
+    if (screen)
+        on_client_switch();
     return true;
 }
 

@@ -26,6 +26,10 @@ WorkScreen::~WorkScreen()
     // destroyed, and no page switch runs on a screen that is going away.
     page_switch.disconnect();
     rows_sync.disconnect();
+    // A page's accessible learns of its removal only once the page has left the notebook,
+    // and tells the accessibility bridge while it still asks the notebook for its tab label,
+    // which GTK then refuses loudly. With the tabs hidden it asks for no label.
+    notebook.set_show_tabs(false);
     while (notebook.get_n_pages() > 0)
         notebook.remove_page(-1);
     // The selector leaves with the screen; the next screen takes it up again.

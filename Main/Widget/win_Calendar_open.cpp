@@ -1,5 +1,6 @@
 #include "Main/Widget/win_Calendar_open.h"
 
+#include "Main/ExternalFile/file_io.h"
 #include "Main/Widget/combo_fit.h"
 
 CalendarDishOpen::CalendarDishOpen(ConfigStore& config_, Platform platform_, std::string dirtemp_,
@@ -20,12 +21,14 @@ CalendarDishOpen::CalendarDishOpen(ConfigStore& config_, Platform platform_, std
     attach_parts(1);
 }
 
-bool CalendarDishOpen::running(ConfigStore& config, const Platform& platform,
-                               const std::string& dirtemp, const std::string& client)
+std::optional<CalendarDishOpen::ChosenDay> CalendarDishOpen::running(ConfigStore& config,
+                                                                    const Platform& platform,
+                                                                    const std::string& dirtemp,
+                                                                    const std::string& client)
 {
     CalendarDishOpen window(config, platform, dirtemp, client);
     run_calendar_window(window);
-    return true;
+    return window.chosen_day;
 }
 
 void CalendarDishOpen::connect_day_signals()
@@ -76,8 +79,11 @@ bool CalendarDishOpen::on_date_selected()
 
 bool CalendarDishOpen::read_dish()
 {
-    // Nothing is reported either way; the main window draws what the working folder holds.
-    plan_archive::load_day(home_user, client, selected_date(), dirtemp, client_from_program);
+    // A day without a folder loads nothing; the window closes either way, saying nothing.
+    const plan_archive::Date day = selected_date();
+    auto folder = plan_archive::day_folder_path(home_user, client, day);
+    if (folder && file_io::is_folder(*folder))
+        chosen_day = ChosenDay{client, day};
     close_dish();
     return true;
 }

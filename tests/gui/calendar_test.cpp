@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "Main/Files/plan_archive.h"
 #include "Main/Widget/win_Calendar_open.h"
@@ -47,6 +48,8 @@ protected:
                         if (auto* dialog = dynamic_cast<Gtk::MessageDialog*>(window);
                             dialog && dialog->get_mapped()) {
                             ++count;
+                            texts.push_back(dialog->property_text().get_value() + "|" +
+                                            dialog->property_secondary_text().get_value());
                             button_labelled(*dialog, "OK")->clicked();
                         }
                     return true;
@@ -55,6 +58,72 @@ protected:
         }
         ~NoticeWatch() { watch.disconnect(); }
         int count = 0;
+        // Each notice's heading and body, joined by "|".
+        std::vector<std::string> texts;
+        sigc::connection watch;
+    };
+    // Once the loop has nothing else to do, closes a save window still on screen and says so:
+    // a window that should have closed itself then fails the test instead of hanging it.
+    struct LeftOpenWatch {
+        LeftOpenWatch()
+        {
+            watch = Glib::signal_idle().connect(
+                [this] {
+                    for (Gtk::Window* window : Gtk::Window::list_toplevels())
+                        if (dynamic_cast<CalendarDishSave*>(window) && window->get_visible()) {
+                            left_open = true;
+                            window->close();
+                        }
+                    return true;
+                },
+                Glib::PRIORITY_LOW);
+        }
+        ~LeftOpenWatch() { watch.disconnect(); }
+        bool left_open = false;
+        sigc::connection watch;
+    };
+    // The item of the File menu with that label.
+    Gtk::MenuItem* file_item(const std::string& label)
+    {
+        for (Gtk::Widget* child : w().MenuFile.get_children())
+            if (auto* item = dynamic_cast<Gtk::MenuItem*>(child); item && menu_item_label(*item) == label)
+                return item;
+        ADD_FAILURE() << "no File item " << label;
+        return nullptr;
+    }
+    // Every file of a folder with its content.
+    static std::map<std::string, std::string> folder_files(const std::string& path)
+    {
+        std::map<std::string, std::string> files;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(path, error))
+            files[entry.path().filename().string()] =
+                file_io::read_file(entry.path().string()).value_or("<unreadable>");
+        return files;
+    }
+    // Names the calendar window that shows while it lives ("open" or "save") and closes it.
+    struct CalendarWatch {
+        CalendarWatch()
+        {
+            watch = Glib::signal_timeout().connect(
+                [this] {
+                    for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+                        if (!window->get_mapped())
+                            continue;
+                        if (dynamic_cast<CalendarDishOpen*>(window))
+                            shown = "open";
+                        else if (dynamic_cast<CalendarDishSave*>(window))
+                            shown = "save";
+                        else
+                            continue;
+                        window->close();
+                    }
+                    return true;
+                },
+                5);
+        }
+        ~CalendarWatch() { watch.disconnect(); }
+        std::string shown;
         sigc::connection watch;
     };
     // The texts of the view's shown labels, row by row: "row:col=text".
@@ -216,17 +285,20 @@ TEST_F(CalendarTest, TheSaveWindowBeforeAnyPlanSaysThereIsNothingAndCloses)
 {
     start();
     NoticeWatch notices;
-    w().widget_broker_save(nullptr);
-    EXPECT_EQ(notices.count, 1);
+    {
+        LeftOpenWatch save_window;
+        w().widget_broker_save(nullptr);
+        EXPECT_FALSE(save_window.left_open);
+    }
+    EXPECT_EQ(notices.texts, std::vector<std::string>{
+                                 "- Uwaga do programu -|\nUwaga: Nie istnieje jadłospis który mógłbym zapisać.\n"});
     EXPECT_TRUE(w().get_sensitive());
-    for (Gtk::Window* window : Gtk::Window::list_toplevels())
-        EXPECT_FALSE(dynamic_cast<CalendarDishSave*>(window));
 
     // With a plan but without a clients store the title is the window's name.
     new_plan();
     CalendarDishSave window(*config_, platform(), w().tempdir, w().client);
     EXPECT_EQ(window.get_title(), "Zapisz Jadłospis");
-    EXPECT_EQ(notices.count, 1);
+    EXPECT_EQ(notices.texts.size(), 1u);
 }
 
 TEST_F(CalendarTest, BothWindowsFitTheirDefaultWidthInEveryLanguage)
@@ -399,9 +471,166 @@ TEST_F(CalendarTest, TheOpenWindowShowsAnyClientsDaysAndDeletesThem)
     w().widget_broker_open(nullptr);
     EXPECT_FALSE(file_io::is_folder(day));
     EXPECT_TRUE(file_io::is_folder(archive("Anna")));
-    // The open window's Anuluj leaves an empty plan.
+    // Opened from the splash picture, Anuluj still ends on the work screen, with an empty plan.
+    ASSERT_TRUE(w().work_screen_exists());
+    EXPECT_EQ(w().vbox_name_program->get_parent(), nullptr);
     EXPECT_EQ(shown_lines(0), std::vector<std::string>{});
     EXPECT_TRUE(w().get_sensitive());
+}
+
+TEST_F(CalendarTest, TheOpenWindowLeavesThePlanAsItWasUntilADayIsLoaded)
+{
+    start();
+    make_plan();
+    ASSERT_TRUE(file_io::write_file_atomically(folder() + "/varnolo-date", "2025-3-7"));
+    s().sort_buttons[1].set_active(true);
+    pump();
+    pick("Banan");
+    const auto files = folder_files(folder());
+    const std::vector<std::string> lunch = shown_lines(2), list = list_names();
+    const std::string day_totals = total_row_text(s().grid_tt), title = w().get_title();
+    const std::string entry = s().entry.get_text(), preview = s().label_data_component.get_text();
+    ASSERT_FALSE(preview.empty());
+    struct Leave {
+        const char* how;
+        std::function<void(CalendarDishOpen&)> act;
+    } ways[] = {
+        {"Anuluj", [](CalendarDishOpen& o) { button_labelled(o, "Anuluj")->clicked(); }},
+        {"the close button", [](CalendarDishOpen& o) { o.close(); }},
+        {"loading a day that was never saved",
+         [](CalendarDishOpen& o) {
+             select(*o.calendar, 2025, 3, 8);
+             button_labelled(o, "Wczytaj Jadłospis")->clicked();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        bool shown = false;
+        when_shown<CalendarDishOpen>([&](CalendarDishOpen& o) {
+            shown = true;
+            way.act(o);
+        });
+        file_item("Otwórz Jadłospis")->activate();
+        pump();
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(w().get_sensitive());
+        EXPECT_EQ(folder_files(folder()), files);
+        EXPECT_EQ(s().notebook.get_current_page(), 2);
+        EXPECT_EQ(shown_lines(2), lunch);
+        EXPECT_EQ(total_row_text(s().grid_tt), day_totals);
+        EXPECT_EQ(w().get_title(), title);
+        EXPECT_TRUE(s().sort_buttons[1].get_active());
+        EXPECT_EQ(list_names(), list);
+        EXPECT_EQ(s().entry.get_text(), entry);
+        EXPECT_EQ(s().label_data_component.get_text(), preview);
+    }
+    // The kept marker still sends File > Save to its day, without a window.
+    CalendarWatch watch;
+    file_item("Zapisz")->activate();
+    pump();
+    EXPECT_EQ(watch.shown, "");
+    EXPECT_EQ(s().label_data_status.get_text(), "Zapisano");
+    EXPECT_EQ(folder_files(archive() + "/2025-3-7"), files);
+}
+
+TEST_F(CalendarTest, AnotherClientsDayLoadedReplacesThePlanAndFileSaveWritesIntoTheCurrentClientsArchive)
+{
+    write_clients(R"({"Anna": {"name": "Anna", "kcal": 2000.0}, "Bartek": {"name": "Bartek", "kcal": 2500.0}})");
+    start();
+    new_plan();
+    s().client_combo.set_active(2);
+    pump();
+    ASSERT_EQ(w().client, "Bartek");
+    const std::string title = w().get_title();
+    pick("Jabłko");
+    add();
+    // Anna's day: a dinner with its nominal copy, and the day's own marker.
+    const std::string day = archive("Anna") + "/2025-3-7";
+    ASSERT_TRUE(file_io::make_folders(day));
+    const MealMap dinner{{"Ryż", "0;Ryż;70;10.0;1.0;0.2;1.0;1.0"}};
+    ASSERT_TRUE(write_meal_map(day + "/saved_dictionary_4.pk2", dinner));
+    ASSERT_TRUE(write_meal_map(day + "/saved_dictionary_4.pk1", dinner));
+    ASSERT_TRUE(file_io::write_file_atomically(day + "/varnolo-date", "2025-3-7"));
+    const auto annas_day = folder_files(day);
+    bool shown = false;
+    when_shown<CalendarDishOpen>([&](CalendarDishOpen& o) {
+        shown = true;
+        o.client_combo.set_active(1);
+        select(*o.calendar, 2025, 3, 7);
+        button_labelled(o, "Wczytaj Jadłospis")->clicked();
+    });
+    file_item("Otwórz Jadłospis")->activate();
+    pump();
+    ASSERT_TRUE(shown);
+    // Bartek's plan is Anna's day now, and nothing of his breakfast; the window stays his.
+    EXPECT_EQ(folder_files(folder()), annas_day);
+    EXPECT_EQ(w().client, "Bartek");
+    EXPECT_EQ(w().get_title(), title);
+    EXPECT_EQ(s().notebook.get_current_page(), 4);
+    EXPECT_EQ(shown_lines(4),
+              (std::vector<std::string>{"Ryż|Gram: 70|Kcal: 10.0|Białko: 1.0|Tłuszcz: 0.2|Węgl-any: 1.0|Błonnik: 1.0"}));
+    EXPECT_EQ(shown_lines(0), std::vector<std::string>{});
+
+    pick("Banan");
+    add();
+    CalendarWatch watch;
+    file_item("Zapisz")->activate();
+    pump();
+    EXPECT_EQ(watch.shown, "");
+    EXPECT_EQ(s().label_data_status.get_text(), "Zapisano");
+    const std::string bartek_day = archive("Bartek") + "/2025-3-7";
+    EXPECT_EQ(folder_files(bartek_day), folder_files(folder()));
+    MealMap saved = read_meal_map(bartek_day + "/saved_dictionary_4.pk2").value_or(MealMap{});
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].first, "Ryż");
+    EXPECT_EQ(saved[1].first, "Banan");
+    EXPECT_EQ(folder_files(day), annas_day);
+}
+
+TEST_F(CalendarTest, TheFileMenuAndTheSaveButtonReachTheirLaunchers)
+{
+    start();
+    file_item("Nowy Jadłospis")->activate();
+    pump();
+    ASSERT_TRUE(w().work_screen_exists());
+    pick("Jabłko");
+    add();
+    const std::string day = archive() + "/2025-3-7";
+    struct Case {
+        const char* item;  // nullptr: the work screen's Save button
+        bool marker;
+        const char* shows;  // the window that opens, or the status line's text
+    } cases[] = {
+        {"Otwórz Jadłospis", true, "open"}, {"Zapisz Jadłospis ...", true, "save"},
+        {"Zapisz", false, "save"},          {"Zapisz", true, "Zapisano"},
+        {nullptr, false, "save"},           {nullptr, true, "Zapisano"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item ? c.item : "Save button") + (c.marker ? ", marker" : ""));
+        std::filesystem::remove_all(day);
+        if (c.marker)
+            ASSERT_TRUE(file_io::write_file_atomically(folder() + "/varnolo-date", "2025-3-7"));
+        else
+            std::filesystem::remove(folder() + "/varnolo-date");
+        s().label_data_status.set_text("");
+        CalendarWatch watch;
+        if (c.item)
+            file_item(c.item)->activate();
+        else
+            s().button_save.clicked();
+        pump();
+        EXPECT_EQ(watch.shown.empty() ? std::string(s().label_data_status.get_text()) : watch.shown, c.shows);
+        EXPECT_TRUE(w().get_sensitive());
+        if (std::string(c.shows) == "Zapisano")
+            EXPECT_EQ(folder_files(day), folder_files(folder()));
+        else
+            EXPECT_FALSE(file_io::is_folder(day));
+    }
+    // New through its item empties the plan.
+    file_item("Nowy Jadłospis")->activate();
+    pump();
+    EXPECT_EQ(folder_files(folder()), (std::map<std::string, std::string>{}));
+    EXPECT_EQ(shown_lines(0), std::vector<std::string>{});
 }
 
 }  // namespace

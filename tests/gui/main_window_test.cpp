@@ -1,6 +1,7 @@
 #include <glib/gstdio.h>
 
 #include "Main/Widget/win_Calculator.h"
+#include "Main/Widget/win_Options.h"
 #include "gui_support.h"
 #include "varnolo.h"
 
@@ -77,9 +78,20 @@ TEST_F(MainWindow, MenuBarInTheDisplayLanguage)
         });
         item_labelled(window, c.tools[0])->activate();
         EXPECT_TRUE(grey);
-        // Launchers whose windows do not exist yet leave the window as it is.
-        item_labelled(window, c.options[0])->activate();
+        // The Options item (not the menu bar's item of the same name) opens Options around a
+        // greyed window; before the work screen exists nothing else changes.
+        bool options_grey = false;
+        when_shown<Options>([&](Options& options) {
+            options_grey = !window.is_sensitive();
+            options.close();
+        });
+        Gtk::MenuItem* options_item = item_labelled(window.MenuOptions, c.options[0]);
+        ASSERT_NE(options_item, nullptr);
+        options_item->activate();
+        EXPECT_TRUE(options_grey);
         EXPECT_TRUE(window.is_sensitive());
+        EXPECT_FALSE(window.work_screen_exists());
+        EXPECT_NE(window.vbox_name_program->get_parent(), nullptr);
     }
 }
 

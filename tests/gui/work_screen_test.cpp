@@ -1,3 +1,5 @@
+#include <atk/atk.h>
+
 #include "work_screen_fixture.h"
 
 namespace {
@@ -157,6 +159,58 @@ TEST_F(WorkScreenTest, NewClearsOnlyTheCurrentClientsPlan)
     EXPECT_TRUE(file_io::is_regular_file(other + "/saved_dictionary_0.pk2"));
     EXPECT_TRUE(shown_lines(0).empty());
     EXPECT_EQ(list_names().size(), 5u);
+}
+
+// What an assistive technology reads of the meal tabs: each tab's name.
+std::vector<std::string> tab_names(Gtk::Notebook& notebook)
+{
+    std::vector<std::string> names;
+    AtkObject* tabs = gtk_widget_get_accessible(GTK_WIDGET(notebook.gobj()));
+    for (int i = 0; i < atk_object_get_n_accessible_children(tabs); ++i) {
+        AtkObject* tab = atk_object_ref_accessible_child(tabs, i);
+        const char* name = atk_object_get_name(tab);
+        names.emplace_back(name ? name : "<none>");
+        g_object_unref(tab);
+    }
+    return names;
+}
+
+// As the accessibility bridge does, reads a tab that reports a change, or that a change
+// names: its name and its states.
+gboolean read_changed_tab(GSignalInvocationHint* hint, guint n_values, const GValue* values, gpointer)
+{
+    std::vector<gpointer> named{g_value_get_object(&values[0])};
+    if (std::string(g_signal_name(hint->signal_id)) == "children-changed" && n_values > 2)
+        named.push_back(g_value_get_pointer(&values[2]));
+    for (gpointer object : named) {
+        if (!ATK_IS_OBJECT(object) || atk_object_get_role(ATK_OBJECT(object)) != ATK_ROLE_PAGE_TAB)
+            continue;
+        atk_object_get_name(ATK_OBJECT(object));
+        g_object_unref(atk_object_ref_state_set(ATK_OBJECT(object)));
+    }
+    return TRUE;
+}
+
+TEST_F(WorkScreenTest, TabsReadByAssistiveTechnologyLeaveQuietlyOnNewAndAtTheEnd)
+{
+    start();
+    new_plan();
+    const std::vector<std::string> meals{"Śniadanie", "Śniadanie 2", "Obiad", "Podwieczorek",
+                                         "Kolacja"};
+    EXPECT_EQ(tab_names(s().notebook), meals);
+    std::vector<guint> listeners;
+    for (const char* event : {"Atk:AtkObject:property-change", "Atk:AtkObject:state-change",
+                              "Atk:AtkObject:children-changed"})
+        listeners.push_back(atk_add_global_event_listener(read_changed_tab, event));
+    ASSERT_NE(listeners.front(), 0u);
+
+    new_plan();
+    EXPECT_EQ(tab_names(s().notebook), meals);
+    window_.reset();
+    pump();
+    for (guint id : listeners)
+        atk_remove_global_event_listener(id);
+    EXPECT_TRUE(gtk_complaints().empty()) << gtk_complaints().size() << " times: " << gtk_complaints().front();
 }
 
 TEST_F(WorkScreenTest, SortTogglesPrintTheirChangesAndKeepOneOn)

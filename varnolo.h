@@ -206,6 +206,9 @@ private:
     std::set<std::string> installed_styles_;
     Glib::RefPtr<Gtk::CssProvider> status_colour_;
     std::string status_colour_css_;
+    // The target row's colours: one provider a run, loaded again when its rules change.
+    Glib::RefPtr<Gtk::CssProvider> target_colours_;
+    std::string target_css_;
     // The size and picture the splash was last built for.
     std::tuple<int, int, std::string> splash_built_for_;
 };

@@ -114,8 +114,6 @@ struct WorkScreen {
 
     // Meal total, day total and target rows.
     TotalRow grid_total, grid_tt, grid_exp;
-    Glib::RefPtr<Gtk::CssProvider> target_colours;
-    std::string target_css;
     // The least width of a meal line's grams and five value labels: their
     // widest texts in the display language, and a gap after them.
     std::optional<std::array<int, 6>> value_label_widths;

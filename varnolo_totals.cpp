@@ -166,16 +166,17 @@ void ListBoxWindow::create_expectancy_print_label()
     for (TargetBand band : {TargetBand::ok, TargetBand::on_target, TargetBand::over})
         css += "#" + std::string(target_band_widget_name(band)) + " { background: " +
                std::string(target_band_colour(band, theme)) + "; }\n";
-    if (!screen->target_colours) {
-        screen->target_colours = Gtk::CssProvider::create();
-        Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(),
-                                                   screen->target_colours,
+    // Every New builds the screen again, but the provider stays for the run:
+    // each one more would slow every restyle. A new style sheet restyles every
+    // widget, so it is loaded only when it changes.
+    if (!target_colours_) {
+        target_colours_ = Gtk::CssProvider::create();
+        Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), target_colours_,
                                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
-    // A new style sheet restyles every widget: load it only when it changes.
-    if (css != screen->target_css) {
-        screen->target_colours->load_from_data(css);
-        screen->target_css = css;
+    if (css != target_css_) {
+        target_colours_->load_from_data(css);
+        target_css_ = css;
     }
 
     row.grid.set_row_spacing(4);

@@ -159,6 +159,42 @@ TEST_F(WorkScreenTest, NewClearsOnlyTheCurrentClientsPlan)
     EXPECT_EQ(list_names().size(), 5u);
 }
 
+// Every New with a stored client draws the target row again; its colours stay
+// one provider on the screen, and its cells are still coloured by them.
+TEST_F(WorkScreenTest, RepeatedNewKeepsOneProviderForTheTargetColours)
+{
+    write_clients(R"({"Anna": {"name": "Anna", "kcal": 2000.0}})");
+    start();
+    new_plan();
+    s().client_combo.set_active(1);
+    std::size_t providers = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0)
+            new_plan();
+        pick("Jabłko");
+        add();
+        ASSERT_TRUE(s().grid_exp.grid.get_visible());
+        if (i == 0)
+            providers = screen_provider_count();
+    }
+    EXPECT_EQ(screen_provider_count(), providers);
+
+    file_io::write_file_atomically(folder() + "/saved_dictionary_1.pk2",
+                                   R"({"Jabłko": "0;Jabłko;100;1848.0;0.3;0.2;13.8;2.4"})");
+    s().notebook.set_current_page(1);
+    pump();
+    Gtk::Label& energy = s().grid_exp.labels[2];
+    EXPECT_EQ(energy.get_text(), "Kcal :    95.0   %");
+    GdkRGBA* colour = nullptr;
+    gtk_style_context_get(energy.get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL,
+                          "background-color", &colour, nullptr);
+    ASSERT_NE(colour, nullptr);
+    gchar* shown = gdk_rgba_to_string(colour);
+    EXPECT_EQ(std::string(shown), "rgb(0,255,4)");
+    g_free(shown);
+    gdk_rgba_free(colour);
+}
+
 TEST_F(WorkScreenTest, SortTogglesPrintTheirChangesAndKeepOneOn)
 {
     start();

@@ -193,6 +193,7 @@ private:
     void hide_total_row(TotalRow& row);
     void sync_total_rows();
     void queue_rows_sync();
+    void fit_total_columns();
     void show_total_row(TotalRow& row, int grid_row, const std::array<std::string, 7>& markup,
                         const std::array<std::string, 7>& names = {});
     void build_splash();

@@ -28,15 +28,6 @@ Pango::AttrList tabular_figures()
 constexpr std::array<const char*, 6> kWidestValues = {"9999",  "9999.9", "100.0",
                                                       "100.0", "100.0",  "100.0"};
 
-int markup_width(Gtk::Widget& widget, const std::string& markup)
-{
-    Glib::RefPtr<Pango::Layout> layout = widget.create_pango_layout("");
-    layout->set_markup(markup);
-    int width = 0, height = 0;
-    layout->get_pixel_size(width, height);
-    return width;
-}
-
 std::array<int, 6> value_label_widths(Gtk::Label& label, const dictionary::Section& program)
 {
     std::array<int, 6> widths{};
@@ -52,6 +43,15 @@ std::array<int, 6> value_label_widths(Gtk::Label& label, const dictionary::Secti
 }
 
 }  // namespace
+
+int markup_width(Gtk::Widget& widget, const std::string& markup)
+{
+    Glib::RefPtr<Pango::Layout> layout = widget.create_pango_layout("");
+    layout->set_markup(markup);
+    int width = 0, height = 0;
+    layout->get_pixel_size(width, height);
+    return width;
+}
 
 MealLine::MealLine(int meal, int line, const std::string& trash_icon)
     : adjustment(Gtk::Adjustment::create(0, 0, 9999, 5, 20, 0)), spinbutton(adjustment, 0, 0)

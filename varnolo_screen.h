@@ -59,6 +59,9 @@ struct TotalRow {
     bool wanted = false;
 };
 
+// The width in pixels of a markup text in the widget's font.
+int markup_width(Gtk::Widget& widget, const std::string& markup);
+
 constexpr int kMeals = 5;
 constexpr int kLinesPerMeal = 51;  // line numbers 0, 2 … 100
 
@@ -114,6 +117,8 @@ struct WorkScreen {
 
     // Meal total, day total and target rows.
     TotalRow grid_total, grid_tt, grid_exp;
+    // The seven column widths the three rows share, set when a row first shows.
+    std::optional<std::array<int, 7>> total_column_widths;
     // The least width of a meal line's grams and five value labels: their
     // widest texts in the display language, and a gap after them.
     std::optional<std::array<int, 6>> value_label_widths;

@@ -301,6 +301,56 @@ TEST_F(WorkScreenTest, WideValuesKeepAGapAfterEveryCell)
     }
 }
 
+// Whether every label of the row shows its whole text.
+bool row_shows_whole_texts(TotalRow& row)
+{
+    for (Gtk::Label& label : row.labels) {
+        int text_width = 0, text_height = 0;
+        label.get_layout()->get_pixel_size(text_width, text_height);
+        if (label.get_allocated_width() < text_width || label.get_layout()->is_ellipsized())
+            return false;
+    }
+    return true;
+}
+
+// With a stored client and wide values in every cell, the work screen needs no
+// more than the window's width in any language, and the three rows of sums
+// show every text whole, each column at one width in all three.
+TEST_F(WorkScreenTest, AStoredClientsFullDayFitsTheWindowInEveryLanguage)
+{
+    write_clients(R"({"Anna Kowalska": {"name": "Anna Kowalska", "kcal": 9000.0}})");
+    for (const dictionary::DisplayLanguage& language : dictionary::display_languages()) {
+        SCOPED_TRACE(std::string(language.name));
+        start_in(std::string(language.name));
+        new_plan();
+        s().client_combo.set_active(1);
+        pump();
+        file_io::write_file_atomically(
+            folder() + "/saved_dictionary_1.pk2",
+            R"({"Szeroki": "0;Szeroki;9999;9999.9;999.9;999.9;999.9;999.9"})");
+        s().notebook.set_current_page(1);
+        pump();
+        // 999.9 g of fibre against 25 g; 999.9 g of protein against 9000 kcal × 15 % / 4 = 337.5 g.
+        ASSERT_EQ(total_row_text(s().grid_exp).substr(0, 16), " Anna Kowalska |");
+        EXPECT_NE(s().grid_exp.labels[6].get_text().raw().find(" 999.9 "), std::string::npos);
+        EXPECT_NE(s().grid_exp.labels[3].get_text().raw().find(" 296.3 "), std::string::npos);
+
+        EXPECT_EQ(w().get_width(), 1600);
+        int minimum = 0, natural = 0;
+        w().grid.get_preferred_width(minimum, natural);
+        EXPECT_LE(minimum, w().scrolledwindow_outer.get_allocated_width());
+        for (TotalRow* row : {&s().grid_total, &s().grid_tt, &s().grid_exp})
+            EXPECT_TRUE(pump_until([&] { return row_shows_whole_texts(*row); }))
+                << total_row_text(*row);
+        for (std::size_t i = 0; i < 7; ++i)
+            EXPECT_TRUE(s().grid_total.labels[i].get_allocated_width() ==
+                            s().grid_tt.labels[i].get_allocated_width() &&
+                        s().grid_tt.labels[i].get_allocated_width() ==
+                            s().grid_exp.labels[i].get_allocated_width())
+                << "column " << i;
+    }
+}
+
 TEST_F(WorkScreenTest, AStoredMassTheSpinButtonCannotHoldIsRescaledToWhatItShows)
 {
     start();

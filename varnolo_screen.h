@@ -21,6 +21,19 @@ private:
     Gtk::Label label_;
 };
 
+// A label of a meal line. Its natural width may be set above its minimum, so
+// that it takes more room when its line has room to give.
+class LineLabel : public Gtk::Label {
+public:
+    void set_natural_width(int width);
+
+protected:
+    void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+
+private:
+    int natural_width_ = 0;
+};
+
 // The widgets of one meal line. They are made the first time the line is
 // drawn and kept for later draws of the same meal and line, so a redraw only
 // changes what differs.
@@ -37,7 +50,7 @@ struct MealLine {
     Gtk::Button button_trash;
     Gtk::Image trash_image;
     // Name, grams, kcal, protein, fat, carbohydrates, fibre.
-    std::array<Gtk::Label, 7> labels;
+    std::array<LineLabel, 7> labels;
     std::array<Gtk::Box, 5> box_vseparator;
     std::array<Gtk::Separator, 5> vseparator;
     // The texts the labels show, so an unchanged line is left alone.
@@ -122,6 +135,8 @@ struct WorkScreen {
     // The least width of a meal line's grams and five value labels: their
     // widest texts in the display language, and a gap after them.
     std::optional<std::array<int, 6>> value_label_widths;
+    // The natural width of a meal line's name label.
+    std::optional<int> name_label_width;
     sigc::connection rows_sync;
 
     // Client selector.

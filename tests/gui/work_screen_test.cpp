@@ -351,6 +351,62 @@ TEST_F(WorkScreenTest, AStoredClientsFullDayFitsTheWindowInEveryLanguage)
     }
 }
 
+// The widest names of up to 34 characters in the nine product tables, each
+// in its own language; whether the line leaves it room at the default width.
+struct LongName {
+    const char* language;
+    const char* name;
+    bool whole_at_1600;
+} kLongNames[] = {
+    {"Polish", "Makaron pełnoziarnisty gotowany", true},
+    {"English (US)", "Unsweetened shredded coconut", true},
+    {"English (UK)", "Chocolate hazelnut spread", true},
+    {"Deutsch", "Cookies mit Schokostückchen", true},
+    {"Italiano", "Sovracoscia di pollo senza pelle", true},
+    {"Español", "Galletas con pepitas de chocolate", true},
+    // These languages' value cells leave less room than their widest names need.
+    {"Français", "Haut de cuisse de poulet sans peau", false},
+    {"Português (Brasil)", "Cookies com gotas de chocolate", false},
+    {"Українська", "Сир кисломолочний напівжирний", false},
+};
+
+// A long name shows whole once its line has room for it, beside the value
+// cells with their gaps; every line's name takes the same width, and no line
+// is wider than its page.
+TEST_F(WorkScreenTest, LongProductNamesShowWholeWhereTheLineHasRoom)
+{
+    for (const LongName& entry : kLongNames)
+        for (int width : {1600, 1920}) {
+            SCOPED_TRACE(std::string(entry.language) + " " + std::to_string(width));
+            start_in(entry.language, kTable, width);
+            new_plan();
+            ASSERT_TRUE(write_meal_map(
+                folder() + "/saved_dictionary_1.pk2",
+                {{entry.name, std::string("0;") + entry.name + ";9999;9999.9;100.0;100.0;100.0;100.0"},
+                 {"Jabłko", "2;Jabłko;100;52.0;0.3;0.2;13.8;2.4"}}));
+            s().notebook.set_current_page(1);
+            pump();
+            std::vector<std::vector<Gtk::Label*>> lines;
+            for (int n : {0, 2}) {
+                auto* row = static_cast<Gtk::Box*>(s().grid_dish[1].get_child_at(0, n));
+                ASSERT_NE(row, nullptr);
+                lines.push_back(find_all<Gtk::Label>(*row));
+                ASSERT_EQ(lines.back().size(), 7u);
+            }
+            Gtk::Label& name = *lines[0][0];
+            ASSERT_TRUE(pump_until([&] { return name.get_allocated_width() > 1; }));
+            if (width == 1920 || entry.whole_at_1600)
+                EXPECT_FALSE(name.get_layout()->is_ellipsized());
+            EXPECT_EQ(lines[1][0]->get_allocated_width(), name.get_allocated_width());
+            EXPECT_LE(s().grid_dish[1].get_allocated_width(), s().scrolled_dish[1].get_allocated_width());
+            for (std::size_t i = 1; i < 7; ++i) {
+                int text_width = 0, text_height = 0;
+                lines[0][i]->get_layout()->get_pixel_size(text_width, text_height);
+                EXPECT_GE(lines[0][i]->get_allocated_width() - text_width, 6) << lines[0][i]->get_text();
+            }
+        }
+}
+
 TEST_F(WorkScreenTest, AStoredMassTheSpinButtonCannotHoldIsRescaledToWhatItShows)
 {
     start();

@@ -99,6 +99,13 @@ protected:
         return read_meal_map(folder() + "/saved_dictionary_" + std::to_string(m) + "." + ext)
             .value_or(MealMap{{"<none>", ""}});
     }
+    // Gives meal m this meal file and shows its page.
+    void show_meal(int m, const MealMap& map)
+    {
+        ASSERT_TRUE(write_meal_map(folder() + "/saved_dictionary_" + std::to_string(m) + ".pk2", map));
+        s().notebook.set_current_page(m);
+        pump();
+    }
     // A total row's label texts joined by "|", or "<hidden>".
     std::string total_row_text(TotalRow& row)
     {

@@ -325,11 +325,7 @@ TEST_F(WorkScreenTest, AStoredClientsFullDayFitsTheWindowInEveryLanguage)
         new_plan();
         s().client_combo.set_active(1);
         pump();
-        file_io::write_file_atomically(
-            folder() + "/saved_dictionary_1.pk2",
-            R"({"Szeroki": "0;Szeroki;9999;9999.9;999.9;999.9;999.9;999.9"})");
-        s().notebook.set_current_page(1);
-        pump();
+        show_meal(1, {{"Szeroki", "0;Szeroki;9999;9999.9;999.9;999.9;999.9;999.9"}});
         // 999.9 g of fibre against 25 g; 999.9 g of protein against 9000 kcal × 15 % / 4 = 337.5 g.
         ASSERT_EQ(total_row_text(s().grid_exp).substr(0, 16), " Anna Kowalska |");
         EXPECT_NE(s().grid_exp.labels[6].get_text().raw().find(" 999.9 "), std::string::npos);
@@ -380,12 +376,8 @@ TEST_F(WorkScreenTest, LongProductNamesShowWholeWhereTheLineHasRoom)
             SCOPED_TRACE(std::string(entry.language) + " " + std::to_string(width));
             start_in(entry.language, kTable, width);
             new_plan();
-            ASSERT_TRUE(write_meal_map(
-                folder() + "/saved_dictionary_1.pk2",
-                {{entry.name, std::string("0;") + entry.name + ";9999;9999.9;100.0;100.0;100.0;100.0"},
-                 {"Jabłko", "2;Jabłko;100;52.0;0.3;0.2;13.8;2.4"}}));
-            s().notebook.set_current_page(1);
-            pump();
+            const std::string wide = std::string("0;") + entry.name + ";9999;9999.9;100.0;100.0;100.0;100.0";
+            show_meal(1, {{entry.name, wide}, {"Jabłko", "2;Jabłko;100;52.0;0.3;0.2;13.8;2.4"}});
             std::vector<std::vector<Gtk::Label*>> lines;
             for (int n : {0, 2}) {
                 auto* row = static_cast<Gtk::Box*>(s().grid_dish[1].get_child_at(0, n));
@@ -398,7 +390,8 @@ TEST_F(WorkScreenTest, LongProductNamesShowWholeWhereTheLineHasRoom)
             if (width == 1920 || entry.whole_at_1600)
                 EXPECT_FALSE(name.get_layout()->is_ellipsized());
             EXPECT_EQ(lines[1][0]->get_allocated_width(), name.get_allocated_width());
-            EXPECT_LE(s().grid_dish[1].get_allocated_width(), s().scrolled_dish[1].get_allocated_width());
+            EXPECT_LE(s().grid_dish[1].get_allocated_width(),
+                      s().scrolled_dish[1].get_allocated_width());
             for (std::size_t i = 1; i < 7; ++i) {
                 int text_width = 0, text_height = 0;
                 lines[0][i]->get_layout()->get_pixel_size(text_width, text_height);

@@ -347,6 +347,23 @@ TEST_F(WorkScreenTest, AStoredClientsFullDayFitsTheWindowInEveryLanguage)
     }
 }
 
+// A client's name longer than its cell ends in an ellipsis instead of widening the screen.
+TEST_F(WorkScreenTest, ALongClientNameDoesNotWidenTheScreen)
+{
+    const std::string name = "Anna Maria Kowalska-Wiśniewska z Poznania";
+    write_clients(R"({")" + name + R"(": {"name": ")" + name + R"(", "kcal": 2000.0}})");
+    start_in("Polish");
+    new_plan();
+    s().client_combo.set_active(1);
+    pump();
+    show_meal(1, {{"Jabłko", "0;Jabłko;100;52.0;0.3;0.2;13.8;2.4"}});
+    ASSERT_EQ(total_row_text(s().grid_exp).substr(0, name.size() + 2), " " + name + " ");
+    int minimum = 0, natural = 0;
+    w().grid.get_preferred_width(minimum, natural);
+    EXPECT_LE(minimum, w().scrolledwindow_outer.get_allocated_width());
+    EXPECT_TRUE(pump_until([&] { return s().grid_exp.labels[0].get_layout()->is_ellipsized(); }));
+}
+
 // The widest names of up to 34 characters in the nine product tables, each
 // in its own language; whether the line leaves it room at the default width.
 struct LongName {

@@ -200,6 +200,7 @@ private:
     void hide_total_row(TotalRow& row);
     void sync_total_rows();
     void queue_rows_sync();
+    void fit_total_columns();
     void show_total_row(TotalRow& row, int grid_row, const std::array<std::string, 7>& markup,
                         const std::array<std::string, 7>& names = {});
     void build_splash();
@@ -230,6 +231,9 @@ private:
     gulong painted_handler_ = 0;
     static constexpr unsigned kAnimationsBackAfterFrame = 200;    // ms
     static constexpr unsigned kAnimationsBackWithoutFrame = 1000;  // ms
+    // The target row's colours: one provider a run, loaded again when its rules change.
+    Glib::RefPtr<Gtk::CssProvider> target_colours_;
+    std::string target_css_;
     // The size and picture the splash was last built for.
     std::tuple<int, int, std::string> splash_built_for_;
 };

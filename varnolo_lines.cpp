@@ -28,15 +28,6 @@ Pango::AttrList tabular_figures()
 constexpr std::array<const char*, 6> kWidestValues = {"9999",  "9999.9", "100.0",
                                                       "100.0", "100.0",  "100.0"};
 
-int markup_width(Gtk::Widget& widget, const std::string& markup)
-{
-    Glib::RefPtr<Pango::Layout> layout = widget.create_pango_layout("");
-    layout->set_markup(markup);
-    int width = 0, height = 0;
-    layout->get_pixel_size(width, height);
-    return width;
-}
-
 std::array<int, 6> value_label_widths(Gtk::Label& label, const dictionary::Section& program)
 {
     std::array<int, 6> widths{};
@@ -51,7 +42,48 @@ std::array<int, 6> value_label_widths(Gtk::Label& label, const dictionary::Secti
     return widths;
 }
 
+// 34 characters of the big bold type a product name is drawn in, counted as
+// GTK counts a label's characters (the wider of an average letter and digit).
+int name_label_width(Gtk::Label& label)
+{
+    Glib::RefPtr<Pango::Context> context = label.get_pango_context();
+    Pango::FontDescription font = context->get_font_description();
+    const int size = static_cast<int>(font.get_size() * PANGO_SCALE_LARGE);  // <big>
+    if (font.get_size_is_absolute())
+        font.set_absolute_size(size);
+    else
+        font.set_size(size);
+    font.set_weight(Pango::WEIGHT_BOLD);  // <b>
+    Pango::FontMetrics metrics = context->get_metrics(font, context->get_language());
+    const int character =
+        std::max(metrics.get_approximate_char_width(), metrics.get_approximate_digit_width());
+    return PANGO_PIXELS_CEIL(34 * character);
+}
+
 }  // namespace
+
+void LineLabel::set_natural_width(int width)
+{
+    if (width == natural_width_)
+        return;
+    natural_width_ = width;
+    queue_resize();
+}
+
+void LineLabel::get_preferred_width_vfunc(int& minimum, int& natural) const
+{
+    Gtk::Label::get_preferred_width_vfunc(minimum, natural);
+    natural = std::max(natural, natural_width_);
+}
+
+int markup_width(Gtk::Widget& widget, const std::string& markup)
+{
+    Glib::RefPtr<Pango::Layout> layout = widget.create_pango_layout("");
+    layout->set_markup(markup);
+    int width = 0, height = 0;
+    layout->get_pixel_size(width, height);
+    return width;
+}
 
 MealLine::MealLine(int meal, int line, const std::string& trash_icon)
     : adjustment(Gtk::Adjustment::create(0, 0, 9999, 5, 20, 0)), spinbutton(adjustment, 0, 0)
@@ -82,6 +114,9 @@ MealLine::MealLine(int meal, int line, const std::string& trash_icon)
         label.set_attributes(const_cast<Pango::AttrList&>(figures));
         label.set_xalign(0);
     }
+    // GTK counts the 34 characters in the label's plain type, narrower than
+    // the big bold name: that is the least the name gets, and 34 characters
+    // of the name's own type what it gets when the line has room for them.
     labels[0].set_width_chars(34);
     labels[0].set_max_width_chars(34);
     labels[0].set_ellipsize(Pango::ELLIPSIZE_END);
@@ -121,6 +156,9 @@ void ListBoxWindow::touch_entry_element(int line, const MealRecord& record)
             screen->value_label_widths = value_label_widths(slot->labels[1], program);
         for (std::size_t i = 0; i < 6; ++i)
             slot->labels[i + 1].set_size_request((*screen->value_label_widths)[i], -1);
+        if (!screen->name_label_width)
+            screen->name_label_width = name_label_width(slot->labels[0]);
+        slot->labels[0].set_natural_width(*screen->name_label_width);
     }
     MealLine& widgets = *slot;
 

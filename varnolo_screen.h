@@ -21,6 +21,19 @@ private:
     Gtk::Label label_;
 };
 
+// A label of a meal line. Its natural width may be set above its minimum, so
+// that it takes more room when its line has room to give.
+class LineLabel : public Gtk::Label {
+public:
+    void set_natural_width(int width);
+
+protected:
+    void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+
+private:
+    int natural_width_ = 0;
+};
+
 // The widgets of one meal line. They are made the first time the line is
 // drawn and kept for later draws of the same meal and line, so a redraw only
 // changes what differs.
@@ -37,7 +50,7 @@ struct MealLine {
     Gtk::Button button_trash;
     Gtk::Image trash_image;
     // Name, grams, kcal, protein, fat, carbohydrates, fibre.
-    std::array<Gtk::Label, 7> labels;
+    std::array<LineLabel, 7> labels;
     std::array<Gtk::Box, 5> box_vseparator;
     std::array<Gtk::Separator, 5> vseparator;
     // The texts the labels show, so an unchanged line is left alone.
@@ -58,6 +71,9 @@ struct TotalRow {
     // Whether the row is to be seen once the operation at hand is done.
     bool wanted = false;
 };
+
+// The width in pixels of a markup text in the widget's font.
+int markup_width(Gtk::Widget& widget, const std::string& markup);
 
 constexpr int kMeals = 5;
 constexpr int kLinesPerMeal = 51;  // line numbers 0, 2 … 100
@@ -115,11 +131,13 @@ struct WorkScreen {
 
     // Meal total, day total and target rows.
     TotalRow grid_total, grid_tt, grid_exp;
-    Glib::RefPtr<Gtk::CssProvider> target_colours;
-    std::string target_css;
+    // The seven column widths the three rows share, set when a row first shows.
+    std::optional<std::array<int, 7>> total_column_widths;
     // The least width of a meal line's grams and five value labels: their
     // widest texts in the display language, and a gap after them.
     std::optional<std::array<int, 6>> value_label_widths;
+    // The natural width of a meal line's name label.
+    std::optional<int> name_label_width;
     sigc::connection rows_sync;
 
     // Client selector.

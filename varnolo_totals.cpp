@@ -1,4 +1,6 @@
 // The meal and day total rows and the target row.
+#include <algorithm>
+
 #include "Main/Files/meal_totals.h"
 #include "varnolo.h"
 #include "varnolo_screen.h"
@@ -6,6 +8,30 @@
 namespace {
 
 std::string big(const std::string& text) { return "<big><b>" + text + "</b></big>"; }
+
+// A value cell of the meal total row, and of the day total row but for its fat cell.
+std::string sum_cell(const std::string& name, const std::string& value)
+{
+    return name + " :   " + big(" " + value + " ");
+}
+
+// The day total row's fat cell: four blanks after the colon and none before the value.
+std::string day_fat_cell(const std::string& name, const std::string& value)
+{
+    return name + " :    " + big(value + " ");
+}
+
+std::string target_cell(const std::string& name, const std::string& value, bool fibre)
+{
+    return name + " :   <big><b> " + value + " </b></big> " + (fibre ? " Gram" : " %");
+}
+
+// The widest values the rows are laid out for: a day of up to 9999 g and
+// 9999.9 kcal with up to 999.9 g of each nutrient, and up to 999.9 % (or
+// 999.9 g of fibre) of a target. Figures of one size are about as wide.
+constexpr const char* kWidestMass = "9999.0";
+constexpr std::array<const char*, 5> kWidestSums = {"9999.9", "999.9", "999.9", "999.9", "999.9"};
+constexpr const char* kWidestShare = "999.9";
 
 // Sums the records of the meal files that can be read.
 std::string sum_meals(const std::vector<std::optional<MealMap>>& meals)
@@ -26,6 +52,9 @@ std::string sum_meals(const std::vector<std::optional<MealMap>>& meals)
 
 TotalRow::TotalRow()
 {
+    // A client's name longer than its cell ends in an ellipsis, so no name widens the row.
+    labels[0].set_ellipsize(Pango::ELLIPSIZE_END);
+    labels[0].set_max_width_chars(1);
     grid.set_column_homogeneous(false);
     grid.set_row_homogeneous(true);
     grid.set_column_spacing(4);
@@ -40,10 +69,66 @@ TotalRow::TotalRow()
     }
 }
 
+// The three rows share their column widths, so their cells stand under one
+// another: each column as wide as its widest text at the widest values, and
+// at least as wide as its request. When that is wider than the three right
+// columns of the grid at the window's least width, the name and mass columns,
+// whose requests hold the most room to spare, give up what their texts do not use.
+void ListBoxWindow::fit_total_columns()
+{
+    WorkScreen& s = *screen;
+    if (s.total_column_widths)
+        return;
+    Gtk::Label& probe = s.grid_total.labels[1];
+    std::array<int, 7> widest{}, width{};
+    widest[0] = markup_width(probe, big(program["Razem"]));
+    for (const char* meal : kMealKeys)
+        widest[0] = std::max(widest[0], markup_width(probe, big(program[meal])));
+    widest[1] = markup_width(probe, big(kWidestMass));
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::string name = program[kNutrientKeys[i]];
+        widest[i + 2] = std::max({markup_width(probe, sum_cell(name, kWidestSums[i])),
+                                  markup_width(probe, i == 2 ? day_fat_cell(name, kWidestSums[i])
+                                                             : sum_cell(name, kWidestSums[i])),
+                                  markup_width(probe, target_cell(name, kWidestShare, i == 4))});
+    }
+    int needed = 0;
+    for (std::size_t i = 0; i < width.size(); ++i) {
+        width[i] = std::max(widest[i], i == 0 ? 200 : 150);
+        needed += width[i];
+    }
+    Gtk::Grid& row = s.grid_total.grid;
+    needed += row.get_column_spacing() * (2 * static_cast<int>(width.size()) - 2);
+    // The rows' own separators are not shown yet, and a hidden widget measures nothing.
+    Gtk::Separator separator(Gtk::ORIENTATION_HORIZONTAL);
+    separator.show();
+    int separator_width = 0, unused = 0;
+    separator.get_preferred_width(separator_width, unused);
+    needed += separator_width * static_cast<int>(s.grid_total.separator_boxes.size());
+
+    int least = 0;
+    get_size_request(least, unused);
+    if (least <= 0)
+        get_default_size(least, unused);
+    const int spacing = grid.get_column_spacing();
+    const int column = (least - 2 * static_cast<int>(get_border_width()) - 3 * spacing) / 4;
+    int excess = needed - (3 * column + 2 * spacing);
+    for (std::size_t i : {1, 0}) {
+        const int given = std::clamp(excess, 0, width[i] - widest[i]);
+        width[i] -= given;
+        excess -= given;
+    }
+    for (TotalRow* shared : {&s.grid_total, &s.grid_tt, &s.grid_exp})
+        for (std::size_t i = 0; i < width.size(); ++i)
+            shared->labels[i].set_size_request(width[i], -1);
+    s.total_column_widths = width;
+}
+
 void ListBoxWindow::show_total_row(TotalRow& row, int grid_row,
                                    const std::array<std::string, 7>& markup,
                                    const std::array<std::string, 7>& names)
 {
+    fit_total_columns();
     for (std::size_t i = 0; i < markup.size(); ++i) {
         if (row.shown[i] != markup[i]) {
             row.labels[i].set_markup(markup[i]);
@@ -125,7 +210,7 @@ void ListBoxWindow::create_total_print_label()
     markup[0] = big(program[kMealKeys[*page_notebook]]);
     markup[1] = big((*values)[0]);
     for (std::size_t i = 0; i < 5; ++i)
-        markup[i + 2] = program[kNutrientKeys[i]] + " :   " + big(" " + (*values)[i + 1] + " ");
+        markup[i + 2] = sum_cell(program[kNutrientKeys[i]], (*values)[i + 1]);
     show_total_row(screen->grid_total, 40, markup);
 }
 
@@ -142,9 +227,8 @@ void ListBoxWindow::create_total_total_print_label()
     markup[0] = big(program["Razem"]);
     markup[1] = big((*values)[0]);
     for (std::size_t i = 0; i < 5; ++i)
-        // The fat cell alone has four blanks after the colon and none before the value.
-        markup[i + 2] = i == 2 ? program["Tłuszcz"] + " :    " + big((*values)[i + 1] + " ")
-                            : program[kNutrientKeys[i]] + " :   " + big(" " + (*values)[i + 1] + " ");
+        markup[i + 2] = i == 2 ? day_fat_cell(program["Tłuszcz"], (*values)[i + 1])
+                               : sum_cell(program[kNutrientKeys[i]], (*values)[i + 1]);
     show_total_row(screen->grid_tt, 41, markup);
 }
 
@@ -166,16 +250,17 @@ void ListBoxWindow::create_expectancy_print_label()
     for (TargetBand band : {TargetBand::ok, TargetBand::on_target, TargetBand::over})
         css += "#" + std::string(target_band_widget_name(band)) + " { background: " +
                std::string(target_band_colour(band, theme)) + "; }\n";
-    if (!screen->target_colours) {
-        screen->target_colours = Gtk::CssProvider::create();
-        Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(),
-                                                   screen->target_colours,
+    // Every New builds the screen again, but the provider stays for the run:
+    // each one more would slow every restyle. A new style sheet restyles every
+    // widget, so it is loaded only when it changes.
+    if (!target_colours_) {
+        target_colours_ = Gtk::CssProvider::create();
+        Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), target_colours_,
                                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
-    // A new style sheet restyles every widget: load it only when it changes.
-    if (css != screen->target_css) {
-        screen->target_colours->load_from_data(css);
-        screen->target_css = css;
+    if (css != target_css_) {
+        target_colours_->load_from_data(css);
+        target_css_ = css;
     }
 
     row.grid.set_row_spacing(4);
@@ -184,8 +269,7 @@ void ListBoxWindow::create_expectancy_print_label()
     std::array<std::string, 7> markup, names;
     markup[0] = "<big><b> " + Glib::Markup::escape_text(client) + " </b></big>";
     for (std::size_t i = 0; i < 5; ++i) {
-        markup[i + 2] = program[kNutrientKeys[i]] + " :   <big><b> " + cells[i]->value +
-                        " </b></big> " + (i == 4 ? " Gram" : " %");
+        markup[i + 2] = target_cell(program[kNutrientKeys[i]], cells[i]->value, i == 4);
         names[i + 2] = std::string(target_band_widget_name(cells[i]->band));
     }
     show_total_row(row, 42, markup, names);

@@ -1,6 +1,9 @@
 #include "gui_support.h"
 
+#include <dlfcn.h>
 #include <glib.h>
+
+#include <set>
 
 std::vector<std::string>& gtk_complaints()
 {
@@ -32,6 +35,45 @@ void collect(Gtk::Widget& widget, std::vector<Gtk::Widget*>& out)
 }
 
 }  // namespace
+
+namespace {
+
+std::set<GtkStyleProvider*>& screen_providers()
+{
+    static std::set<GtkStyleProvider*> providers;
+    return providers;
+}
+
+template <class F>
+F next_definition(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+// Every screen-wide style provider passes through these two, which stand
+// before GTK's own: so a test sees how many the screen holds.
+extern "C" void gtk_style_context_add_provider_for_screen(GdkScreen* screen,
+                                                           GtkStyleProvider* provider,
+                                                           guint priority)
+{
+    using Add = void (*)(GdkScreen*, GtkStyleProvider*, guint);
+    static const Add add = next_definition<Add>("gtk_style_context_add_provider_for_screen");
+    screen_providers().insert(provider);
+    add(screen, provider, priority);
+}
+
+extern "C" void gtk_style_context_remove_provider_for_screen(GdkScreen* screen,
+                                                              GtkStyleProvider* provider)
+{
+    using Remove = void (*)(GdkScreen*, GtkStyleProvider*);
+    static const Remove remove = next_definition<Remove>("gtk_style_context_remove_provider_for_screen");
+    screen_providers().erase(provider);
+    remove(screen, provider);
+}
+
+std::size_t screen_provider_count() { return screen_providers().size(); }
 
 void pump()
 {

@@ -19,6 +19,9 @@
 // GTK criticals and warnings logged since the last reset.
 std::vector<std::string>& gtk_complaints();
 
+// The style providers added for the screen and not removed since.
+std::size_t screen_provider_count();
+
 // Runs the main loop until nothing is pending.
 void pump();
 // Runs the main loop until the condition holds or a second has passed; whether it holds.

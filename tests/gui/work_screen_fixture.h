@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "Main/Files/dictionary.h"
 #include "Main/Files/meal_file.h"
 #include "gui_support.h"
 #include "varnolo.h"
@@ -39,6 +40,10 @@ protected:
     void start(const std::string& table = kTable)
     {
         program_ = std::make_unique<ProgramFolder>(table);
+        for (const dictionary::DisplayLanguage& language : dictionary::display_languages())
+            file_io::write_file_atomically(program_->path() + "/Main/Data_Product/product_" +
+                                               std::string(language.product_code) + ".csv",
+                                           table);
         Platform p = platform();
         p.program_dir = program_->path();
         if (adjust_platform)
@@ -47,6 +52,14 @@ protected:
         window_ = std::make_unique<ListBoxWindow>(*config_, p);
         window_->show_all();
         pump();
+    }
+    // Starts in that display language, the window at that width.
+    void start_in(const std::string& language, const std::string& table = kTable, int width = 1600)
+    {
+        window_.reset();
+        write_settings("[Settings]\nsize_x = " + std::to_string(width) +
+                       "\nsize_y = 900\ntheme = Light\nlang = " + language + "\n");
+        start(table);
     }
     void TearDown() override
     {
@@ -85,6 +98,13 @@ protected:
     {
         return read_meal_map(folder() + "/saved_dictionary_" + std::to_string(m) + "." + ext)
             .value_or(MealMap{{"<none>", ""}});
+    }
+    // Gives meal m this meal file and shows its page.
+    void show_meal(int m, const MealMap& map)
+    {
+        ASSERT_TRUE(write_meal_map(folder() + "/saved_dictionary_" + std::to_string(m) + ".pk2", map));
+        s().notebook.set_current_page(m);
+        pump();
     }
     // A total row's label texts joined by "|", or "<hidden>".
     std::string total_row_text(TotalRow& row)

@@ -213,6 +213,42 @@ TEST_F(WorkScreenTest, TabsReadByAssistiveTechnologyLeaveQuietlyOnNewAndAtTheEnd
     EXPECT_TRUE(gtk_complaints().empty()) << gtk_complaints().size() << " times: " << gtk_complaints().front();
 }
 
+// Every New with a stored client draws the target row again; its colours stay
+// one provider on the screen, and its cells are still coloured by them.
+TEST_F(WorkScreenTest, RepeatedNewKeepsOneProviderForTheTargetColours)
+{
+    write_clients(R"({"Anna": {"name": "Anna", "kcal": 2000.0}})");
+    start();
+    new_plan();
+    s().client_combo.set_active(1);
+    std::size_t providers = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0)
+            new_plan();
+        pick("Jabłko");
+        add();
+        ASSERT_TRUE(s().grid_exp.grid.get_visible());
+        if (i == 0)
+            providers = screen_provider_count();
+    }
+    EXPECT_EQ(screen_provider_count(), providers);
+
+    file_io::write_file_atomically(folder() + "/saved_dictionary_1.pk2",
+                                   R"({"Jabłko": "0;Jabłko;100;1848.0;0.3;0.2;13.8;2.4"})");
+    s().notebook.set_current_page(1);
+    pump();
+    Gtk::Label& energy = s().grid_exp.labels[2];
+    EXPECT_EQ(energy.get_text(), "Kcal :    95.0   %");
+    GdkRGBA* colour = nullptr;
+    gtk_style_context_get(energy.get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL,
+                          "background-color", &colour, nullptr);
+    ASSERT_NE(colour, nullptr);
+    gchar* shown = gdk_rgba_to_string(colour);
+    EXPECT_EQ(std::string(shown), "rgb(0,255,4)");
+    g_free(shown);
+    gdk_rgba_free(colour);
+}
+
 TEST_F(WorkScreenTest, SortTogglesPrintTheirChangesAndKeepOneOn)
 {
     start();
@@ -317,6 +353,122 @@ TEST_F(WorkScreenTest, WideValuesKeepAGapAfterEveryCell)
         }
         window_.reset();
     }
+}
+
+// Whether every label of the row shows its whole text.
+bool row_shows_whole_texts(TotalRow& row)
+{
+    for (Gtk::Label& label : row.labels) {
+        int text_width = 0, text_height = 0;
+        label.get_layout()->get_pixel_size(text_width, text_height);
+        if (label.get_allocated_width() < text_width || label.get_layout()->is_ellipsized())
+            return false;
+    }
+    return true;
+}
+
+// With a stored client and wide values in every cell, the work screen needs no
+// more than the window's width in any language, and the three rows of sums
+// show every text whole, each column at one width in all three.
+TEST_F(WorkScreenTest, AStoredClientsFullDayFitsTheWindowInEveryLanguage)
+{
+    write_clients(R"({"Anna Kowalska": {"name": "Anna Kowalska", "kcal": 9000.0}})");
+    for (const dictionary::DisplayLanguage& language : dictionary::display_languages()) {
+        SCOPED_TRACE(std::string(language.name));
+        start_in(std::string(language.name));
+        new_plan();
+        s().client_combo.set_active(1);
+        pump();
+        show_meal(1, {{"Szeroki", "0;Szeroki;9999;9999.9;999.9;999.9;999.9;999.9"}});
+        // 999.9 g of fibre against 25 g; 999.9 g of protein against 9000 kcal × 15 % / 4 = 337.5 g.
+        ASSERT_EQ(total_row_text(s().grid_exp).substr(0, 16), " Anna Kowalska |");
+        EXPECT_NE(s().grid_exp.labels[6].get_text().raw().find(" 999.9 "), std::string::npos);
+        EXPECT_NE(s().grid_exp.labels[3].get_text().raw().find(" 296.3 "), std::string::npos);
+
+        EXPECT_EQ(w().get_width(), 1600);
+        int minimum = 0, natural = 0;
+        w().grid.get_preferred_width(minimum, natural);
+        EXPECT_LE(minimum, w().scrolledwindow_outer.get_allocated_width());
+        for (TotalRow* row : {&s().grid_total, &s().grid_tt, &s().grid_exp})
+            EXPECT_TRUE(pump_until([&] { return row_shows_whole_texts(*row); }))
+                << total_row_text(*row);
+        for (std::size_t i = 0; i < 7; ++i)
+            EXPECT_TRUE(s().grid_total.labels[i].get_allocated_width() ==
+                            s().grid_tt.labels[i].get_allocated_width() &&
+                        s().grid_tt.labels[i].get_allocated_width() ==
+                            s().grid_exp.labels[i].get_allocated_width())
+                << "column " << i;
+    }
+}
+
+// A client's name longer than its cell ends in an ellipsis instead of widening the screen.
+TEST_F(WorkScreenTest, ALongClientNameDoesNotWidenTheScreen)
+{
+    const std::string name = "Anna Maria Kowalska-Wiśniewska z Poznania";
+    write_clients(R"({")" + name + R"(": {"name": ")" + name + R"(", "kcal": 2000.0}})");
+    start_in("Polish");
+    new_plan();
+    s().client_combo.set_active(1);
+    pump();
+    show_meal(1, {{"Jabłko", "0;Jabłko;100;52.0;0.3;0.2;13.8;2.4"}});
+    ASSERT_EQ(total_row_text(s().grid_exp).substr(0, name.size() + 2), " " + name + " ");
+    int minimum = 0, natural = 0;
+    w().grid.get_preferred_width(minimum, natural);
+    EXPECT_LE(minimum, w().scrolledwindow_outer.get_allocated_width());
+    EXPECT_TRUE(pump_until([&] { return s().grid_exp.labels[0].get_layout()->is_ellipsized(); }));
+}
+
+// The widest names of up to 34 characters in the nine product tables, each
+// in its own language; whether the line leaves it room at the default width.
+struct LongName {
+    const char* language;
+    const char* name;
+    bool whole_at_1600;
+} kLongNames[] = {
+    {"Polish", "Makaron pełnoziarnisty gotowany", true},
+    {"English (US)", "Unsweetened shredded coconut", true},
+    {"English (UK)", "Chocolate hazelnut spread", true},
+    {"Deutsch", "Cookies mit Schokostückchen", true},
+    {"Italiano", "Sovracoscia di pollo senza pelle", true},
+    {"Español", "Galletas con pepitas de chocolate", true},
+    // These languages' value cells leave less room than their widest names need.
+    {"Français", "Haut de cuisse de poulet sans peau", false},
+    {"Português (Brasil)", "Cookies com gotas de chocolate", false},
+    {"Українська", "Сир кисломолочний напівжирний", false},
+};
+
+// A long name shows whole once its line has room for it, beside the value
+// cells with their gaps; every line's name takes the same width, and no line
+// is wider than its page.
+TEST_F(WorkScreenTest, LongProductNamesShowWholeWhereTheLineHasRoom)
+{
+    for (const LongName& entry : kLongNames)
+        for (int width : {1600, 1920}) {
+            SCOPED_TRACE(std::string(entry.language) + " " + std::to_string(width));
+            start_in(entry.language, kTable, width);
+            new_plan();
+            const std::string wide = std::string("0;") + entry.name + ";9999;9999.9;100.0;100.0;100.0;100.0";
+            show_meal(1, {{entry.name, wide}, {"Jabłko", "2;Jabłko;100;52.0;0.3;0.2;13.8;2.4"}});
+            std::vector<std::vector<Gtk::Label*>> lines;
+            for (int n : {0, 2}) {
+                auto* row = static_cast<Gtk::Box*>(s().grid_dish[1].get_child_at(0, n));
+                ASSERT_NE(row, nullptr);
+                lines.push_back(find_all<Gtk::Label>(*row));
+                ASSERT_EQ(lines.back().size(), 7u);
+            }
+            Gtk::Label& name = *lines[0][0];
+            ASSERT_TRUE(pump_until([&] { return name.get_allocated_width() > 1; }));
+            if (width == 1920 || entry.whole_at_1600)
+                EXPECT_FALSE(name.get_layout()->is_ellipsized());
+            EXPECT_EQ(lines[1][0]->get_allocated_width(), name.get_allocated_width());
+            EXPECT_LE(s().grid_dish[1].get_allocated_width(),
+                      s().scrolled_dish[1].get_allocated_width());
+            for (std::size_t i = 1; i < 7; ++i) {
+                int text_width = 0, text_height = 0;
+                lines[0][i]->get_layout()->get_pixel_size(text_width, text_height);
+                EXPECT_GE(lines[0][i]->get_allocated_width() - text_width, 6) << lines[0][i]->get_text();
+            }
+        }
 }
 
 TEST_F(WorkScreenTest, AStoredMassTheSpinButtonCannotHoldIsRescaledToWhatItShows)

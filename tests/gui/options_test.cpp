@@ -490,7 +490,8 @@ protected:
     }
 
     // The main window's next painted frame: whether animations were on while it was
-    // painted, and its pixels as they reached the screen.
+    // painted, and its pixels as painted. They are drawn again into an image of their own:
+    // other tests' windows share the display, and one of them may lie over this one.
     struct Frame {
         bool animations = false;
         Glib::RefPtr<Gdk::Pixbuf> pixels;
@@ -509,8 +510,10 @@ protected:
                                              &seen);
         EXPECT_TRUE(pump_until([&] { return seen.painted; })) << "no frame painted";
         g_signal_handler_disconnect(clock->gobj(), id);
-        return {seen.animations,
-                Gdk::Pixbuf::create(w().get_window(), 0, 0, w().get_width(), w().get_height())};
+        const int width = w().get_allocated_width(), height = w().get_allocated_height();
+        auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+        gtk_widget_draw(GTK_WIDGET(w().gobj()), Cairo::Context::create(image)->cobj());
+        return {seen.animations, Gdk::Pixbuf::create(image, 0, 0, width, height)};
     }
     static bool same_pixels(const Glib::RefPtr<Gdk::Pixbuf>& a, const Glib::RefPtr<Gdk::Pixbuf>& b)
     {
@@ -609,11 +612,12 @@ TEST_F(OptionsLauncherTest, ASwitchPausesAnimationsUntilItsFrameIsPaintedAndGive
         bool ran = false;
         when_shown<Options>([&](Options& o) {
             ran = true;
-            // Beside the main window, whose pixels are compared, and with the busy spinner,
-            // which turns on its own clock, at rest.
+            // Beside the main window, whose pixels are compared, with the busy spinner at
+            // rest and the status line kept as it is: each goes by its own clock.
             o.set_position(Gtk::WIN_POS_NONE);
             o.move(w().get_width(), 0);
             w().stop_timer();
+            w().stop_status_print();
             pump();
             o.radio_button_theme2.set_active(true);
             Frame first = next_frame();

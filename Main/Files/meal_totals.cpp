@@ -159,7 +159,8 @@ std::optional<TargetRow> target_row(std::string_view day_transfer,
     if (!day)
         return std::nullopt;
     auto energy_target = record_number(client_record, "kcal");
-    if (!energy_target || *energy_target == 0)
+    // A need of zero or below is no target: an older calculator stored such needs.
+    if (!energy_target || *energy_target <= 0)
         return std::nullopt;
     const double t = *energy_target;
     // A day sum shown as "b.d" has no share to show either.

@@ -235,6 +235,8 @@ TEST_F(MealTotalsNumbers, NoTargetRowWithoutUsableEnergyTarget)
     nlohmann::ordered_json no_kcal = {{"name", "Anna"}, {"sex", "Kobieta"}, {"bialko", "15"}};
     EXPECT_FALSE(target_row(day, no_kcal).has_value());
     EXPECT_FALSE(target_row(day, client_with({}, 0.0)).has_value());
+    EXPECT_FALSE(target_row(day, client_with({}, -732.3)).has_value());
+    EXPECT_FALSE(target_row(day, client_with({{"kcal", "-0.1"}})).has_value());
     EXPECT_FALSE(target_row(day, client_with({{"kcal", "b.d"}})).has_value());
     EXPECT_FALSE(target_row(day, nlohmann::ordered_json()).has_value());
     EXPECT_FALSE(target_row("1;2;3", client_with({})).has_value());

@@ -614,35 +614,12 @@ TEST_F(ClientWindows, ClosingTheMainWindowClosesTheOpenClientWindow)
 
 namespace {
 
-// Runs the main loop until the window has painted one more frame; its layout runs before.
-void next_frame(Gtk::Window& window)
-{
-    bool painted = false;
-    GdkFrameClock* clock = gdk_window_get_frame_clock(window.get_window()->gobj());
-    const gulong handler = g_signal_connect_swapped(
-        clock, "after-paint", G_CALLBACK(+[](bool* seen) { *seen = true; }), &painted);
-    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
-    EXPECT_TRUE(pump_until([&] { return painted; }));
-    g_signal_handler_disconnect(clock, handler);
-}
-
-// The window after GTK and the X server have settled its size.
-void settle(Gtk::Window& window)
-{
-    for (int round = 0; round < 2; ++round) {
-        pump();
-        window.get_display()->sync();
-        next_frame(window);
-    }
-    pump();
-}
-
 // The window is the given size and asks for no more, and every label, entry, choice and
 // button lies whole inside it with at least the room that it asks for.
 void expect_fits(Gtk::Window& window, int width, int height, const std::string& what)
 {
     SCOPED_TRACE(what);
-    settle(window);
+    ASSERT_TRUE(settle(window));
     EXPECT_EQ(window.get_allocated_width(), width);
     EXPECT_EQ(window.get_allocated_height(), height);
     // A window that cannot be resized takes the size its content asks for when that is larger.

@@ -82,10 +82,12 @@ void pump()
         context->iteration(false);
 }
 
-bool pump_until(const std::function<bool()>& condition)
+namespace {
+
+bool pump_until_within(const std::function<bool()>& condition, gint64 microseconds)
 {
     auto context = Glib::MainContext::get_default();
-    const gint64 end = g_get_monotonic_time() + G_USEC_PER_SEC;
+    const gint64 end = g_get_monotonic_time() + microseconds;
     while (!condition()) {
         if (g_get_monotonic_time() > end)
             return false;
@@ -93,6 +95,76 @@ bool pump_until(const std::function<bool()>& condition)
         g_usleep(1000);
     }
     return true;
+}
+
+}  // namespace
+
+bool pump_until(const std::function<bool()>& condition)
+{
+    return pump_until_within(condition, 10 * G_USEC_PER_SEC);
+}
+
+void pump_for(int milliseconds)
+{
+    pump_until_within([] { return false; }, gint64(milliseconds) * 1000);
+}
+
+namespace {
+
+struct FrameSeen {
+    bool laid_out = false, painted = false;
+    std::function<void()> at_paint;
+};
+
+// One frame of the widget's window, asked for and waited on.
+bool wait_for_frame(Gtk::Widget& widget, FrameSeen& seen)
+{
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(widget.get_toplevel()->gobj()));
+    if (!window)
+        return false;
+    GdkFrameClock* clock = gdk_window_get_frame_clock(window);
+    const gulong layout = g_signal_connect_swapped(
+        clock, "layout", G_CALLBACK(+[](FrameSeen* seen) { seen->laid_out = true; }), &seen);
+    const gulong painted = g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](FrameSeen* seen) {
+                                                        if (seen->painted)
+                                                            return;
+                                                        seen->painted = true;
+                                                        if (seen->at_paint)
+                                                            seen->at_paint();
+                                                    }),
+                                                    &seen);
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+    const bool came = pump_until([&] { return seen.painted; });
+    g_signal_handler_disconnect(clock, layout);
+    g_signal_handler_disconnect(clock, painted);
+    return came;
+}
+
+}  // namespace
+
+bool next_frame(Gtk::Widget& widget, const std::function<void()>& at_paint)
+{
+    FrameSeen seen;
+    seen.at_paint = at_paint;
+    return wait_for_frame(widget, seen);
+}
+
+bool settle(Gtk::Widget& widget)
+{
+    auto context = Glib::MainContext::get_default();
+    const gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+    while (g_get_monotonic_time() < end) {
+        pump();
+        // A toplevel allocates its size only once the X server has confirmed it.
+        widget.get_display()->sync();
+        pump();
+        FrameSeen seen;
+        if (!wait_for_frame(widget, seen))
+            return false;
+        if (!seen.laid_out && !context->pending())
+            return true;
+    }
+    return false;
 }
 
 std::vector<Gtk::Widget*> descendants(Gtk::Widget& root)
@@ -169,6 +241,9 @@ int main(int argc, char** argv)
             return 1;
         }
         Gtk::Main::init_gtkmm_internals();
+        // Without transitions a window settles in the frame after a change; the tests of
+        // the theme switch's pause turn them on themselves.
+        Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
     }
     return RUN_ALL_TESTS();
 }

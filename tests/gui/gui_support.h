@@ -24,8 +24,19 @@ std::size_t screen_provider_count();
 
 // Runs the main loop until nothing is pending.
 void pump();
-// Runs the main loop until the condition holds or a second has passed; whether it holds.
+// Runs the main loop until the condition holds or ten seconds have passed; whether it holds.
+// The display is shared with other tests' windows, so an answer may be slow to come.
 bool pump_until(const std::function<bool()>& condition);
+// Runs the main loop for that long, for a check that nothing happens in the meantime.
+void pump_for(int milliseconds);
+
+// Runs the main loop until the widget's window has painted one more frame, and calls
+// `at_paint` from that frame once it is painted; whether the frame came.
+bool next_frame(Gtk::Widget& widget, const std::function<void()>& at_paint = {});
+// Runs the main loop until the widget's window has settled: the X server has answered
+// what was asked of it, and a frame was painted that needed no layout, with nothing
+// pending after it. Sizes, positions and pixels read then are the ones the user sees.
+bool settle(Gtk::Widget& widget);
 
 // Every widget under the root, depth first, menus of menu items included.
 std::vector<Gtk::Widget*> descendants(Gtk::Widget& root);

@@ -498,22 +498,13 @@ protected:
     };
     Frame next_frame()
     {
-        struct Seen {
-            bool painted = false, animations = false;
-        } seen;
-        auto clock = w().get_window()->get_frame_clock();
-        gulong id = g_signal_connect_swapped(clock->gobj(), "after-paint",
-                                             G_CALLBACK(+[](Seen* seen) {
-                                                 seen->painted = true;
-                                                 seen->animations = animations().get_value();
-                                             }),
-                                             &seen);
-        EXPECT_TRUE(pump_until([&] { return seen.painted; })) << "no frame painted";
-        g_signal_handler_disconnect(clock->gobj(), id);
+        bool animations_at_paint = false;
+        EXPECT_TRUE(::next_frame(w(), [&] { animations_at_paint = animations().get_value(); }))
+            << "no frame painted";
         const int width = w().get_allocated_width(), height = w().get_allocated_height();
         auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
         gtk_widget_draw(GTK_WIDGET(w().gobj()), Cairo::Context::create(image)->cobj());
-        return {seen.animations, Gdk::Pixbuf::create(image, 0, 0, width, height)};
+        return {animations_at_paint, Gdk::Pixbuf::create(image, 0, 0, width, height)};
     }
     static bool same_pixels(const Glib::RefPtr<Gdk::Pixbuf>& a, const Glib::RefPtr<Gdk::Pixbuf>& b)
     {
@@ -606,6 +597,7 @@ TEST_F(OptionsLauncherTest, ASwitchPausesAnimationsUntilItsFrameIsPaintedAndGive
         pick(name);
         add();
     }
+    const bool before = animations().get_value();
     for (bool session : {true, false}) {
         SCOPED_TRACE(session ? "animations on" : "animations off");
         animations() = session;
@@ -627,7 +619,7 @@ TEST_F(OptionsLauncherTest, ASwitchPausesAnimationsUntilItsFrameIsPaintedAndGive
             // Once the session's setting is back and anything it started is over, the
             // screen is what the first frame showed.
             EXPECT_TRUE(pump_until([&] { return animations().get_value() == session; }));
-            pump_until([] { return false; });
+            pump_for(1000);
             w().queue_draw();
             Frame settled = next_frame();
             EXPECT_EQ(settled.animations, session);
@@ -644,14 +636,14 @@ TEST_F(OptionsLauncherTest, ASwitchPausesAnimationsUntilItsFrameIsPaintedAndGive
             EXPECT_FALSE(prefers_dark());
             EXPECT_EQ(status_background().to_string(), Gdk::RGBA("#cecfce").to_string());
             EXPECT_TRUE(pump_until([&] { return animations().get_value() == session; }));
-            pump_until([] { return false; });
+            pump_for(1000);
             EXPECT_EQ(animations().get_value(), session);
             o.button_cancel.clicked();
         });
         w().widget_options(nullptr);
         EXPECT_TRUE(ran);
     }
-    animations() = true;
+    animations() = before;
 }
 
 TEST_F(OptionsLauncherTest, AfterTheWindowTheSelectorLosesTheDeletedClientAndTheDefaultIsChosen)

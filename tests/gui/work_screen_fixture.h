@@ -51,7 +51,7 @@ protected:
         config_ = std::make_unique<ConfigStore>(settings_path());
         window_ = std::make_unique<ListBoxWindow>(*config_, p);
         window_->show_all();
-        pump();
+        ASSERT_TRUE(settle(*window_)) << "the window was never shown at its size";
     }
     // Starts in that display language, the window at that width.
     void start_in(const std::string& language, const std::string& table = kTable, int width = 1600)

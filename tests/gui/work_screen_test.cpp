@@ -322,16 +322,7 @@ TEST_F(WorkScreenTest, WideValuesKeepAGapAfterEveryCell)
 {
     for (const char* lang : {"Polish", "Deutsch"}) {
         SCOPED_TRACE(lang);
-        write_settings(std::string("[Settings]\nsize_x = 1600\nsize_y = 900\ntheme = Light\nlang = ") +
-                       lang + "\n");
-        program_ = std::make_unique<ProgramFolder>(kTable);
-        file_io::write_file_atomically(program_->path() + "/Main/Data_Product/product_de_DE.csv", kTable);
-        Platform p = platform();
-        p.program_dir = program_->path();
-        config_ = std::make_unique<ConfigStore>(settings_path());
-        window_ = std::make_unique<ListBoxWindow>(*config_, p);
-        window_->show_all();
-        pump();
+        start_in(lang);
         new_plan();
         file_io::write_file_atomically(
             folder() + "/saved_dictionary_1.pk2",
@@ -345,7 +336,7 @@ TEST_F(WorkScreenTest, WideValuesKeepAGapAfterEveryCell)
             if (auto* label = dynamic_cast<Gtk::Label*>(child))
                 labels.push_back(label);
         ASSERT_EQ(labels.size(), 7u);
-        EXPECT_TRUE(pump_until([&] { return labels[6]->get_allocated_width() > 1; }));
+        ASSERT_TRUE(settle(w()));
         for (std::size_t i = 1; i < labels.size(); ++i) {
             int text_width = 0, text_height = 0;
             labels[i]->get_layout()->get_pixel_size(text_width, text_height);
@@ -385,13 +376,13 @@ TEST_F(WorkScreenTest, AStoredClientsFullDayFitsTheWindowInEveryLanguage)
         EXPECT_NE(s().grid_exp.labels[6].get_text().raw().find(" 999.9 "), std::string::npos);
         EXPECT_NE(s().grid_exp.labels[3].get_text().raw().find(" 296.3 "), std::string::npos);
 
+        ASSERT_TRUE(settle(w()));
         EXPECT_EQ(w().get_width(), 1600);
         int minimum = 0, natural = 0;
         w().grid.get_preferred_width(minimum, natural);
         EXPECT_LE(minimum, w().scrolledwindow_outer.get_allocated_width());
         for (TotalRow* row : {&s().grid_total, &s().grid_tt, &s().grid_exp})
-            EXPECT_TRUE(pump_until([&] { return row_shows_whole_texts(*row); }))
-                << total_row_text(*row);
+            EXPECT_TRUE(row_shows_whole_texts(*row)) << total_row_text(*row);
         for (std::size_t i = 0; i < 7; ++i)
             EXPECT_TRUE(s().grid_total.labels[i].get_allocated_width() ==
                             s().grid_tt.labels[i].get_allocated_width() &&
@@ -412,10 +403,11 @@ TEST_F(WorkScreenTest, ALongClientNameDoesNotWidenTheScreen)
     pump();
     show_meal(1, {{"Jabłko", "0;Jabłko;100;52.0;0.3;0.2;13.8;2.4"}});
     ASSERT_EQ(total_row_text(s().grid_exp).substr(0, name.size() + 2), " " + name + " ");
+    ASSERT_TRUE(settle(w()));
     int minimum = 0, natural = 0;
     w().grid.get_preferred_width(minimum, natural);
     EXPECT_LE(minimum, w().scrolledwindow_outer.get_allocated_width());
-    EXPECT_TRUE(pump_until([&] { return s().grid_exp.labels[0].get_layout()->is_ellipsized(); }));
+    EXPECT_TRUE(s().grid_exp.labels[0].get_layout()->is_ellipsized());
 }
 
 // The widest names of up to 34 characters in the nine product tables, each
@@ -457,7 +449,7 @@ TEST_F(WorkScreenTest, LongProductNamesShowWholeWhereTheLineHasRoom)
                 ASSERT_EQ(lines.back().size(), 7u);
             }
             Gtk::Label& name = *lines[0][0];
-            ASSERT_TRUE(pump_until([&] { return name.get_allocated_width() > 1; }));
+            ASSERT_TRUE(settle(w()));
             if (width == 1920 || entry.whole_at_1600)
                 EXPECT_FALSE(name.get_layout()->is_ellipsized());
             EXPECT_EQ(lines[1][0]->get_allocated_width(), name.get_allocated_width());

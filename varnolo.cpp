@@ -84,8 +84,6 @@ ListBoxWindow::~ListBoxWindow()
 {
     for (sigc::connection* source : {&timeout_id, &timeout_status_id})
         source->disconnect();
-    // The toolkit's settings outlive the window: the session's animations come back.
-    resume_animations();
 }
 
 int ListBoxWindow::main()

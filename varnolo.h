@@ -18,6 +18,7 @@
 #include "Main/Files/clients_store.h"
 #include "Main/Files/meal_file.h"
 #include "Main/Files/product_table.h"
+#include "varnolo_animation_pause.h"
 
 struct WorkScreen;
 struct TotalRow;
@@ -210,11 +211,6 @@ private:
     static std::string status_colour_rule(const std::string& theme);
     // Shows the theme change_theme last asked for; an idle callback that runs before the frame.
     bool apply_pending_theme();
-    // Turns the toolkit's animations off until a moment after the next painted frame.
-    void pause_animations();
-    static void on_theme_painted(ListBoxWindow* self);
-    void stop_waiting_for_frame();
-    bool resume_animations();
     std::ostream& out() const { return *platform.out; }
 
     Glib::RefPtr<Glib::MainLoop> main_loop_;
@@ -224,13 +220,8 @@ private:
     std::string status_colour_css_;
     std::string pending_theme_;
     sigc::connection theme_queued_;
-    // Animations are paused for a theme switch while this holds.
-    bool animations_paused_ = false;
-    sigc::connection animations_back_;
-    Glib::RefPtr<Gdk::FrameClock> painted_clock_;
-    gulong painted_handler_ = 0;
-    static constexpr unsigned kAnimationsBackAfterFrame = 200;    // ms
-    static constexpr unsigned kAnimationsBackWithoutFrame = 1000;  // ms
+    // The toolkit's animations wait for the frame that shows a new theme.
+    AnimationPause animation_pause_{*this};
     // The target row's colours: one provider a run, loaded again when its rules change.
     Glib::RefPtr<Gtk::CssProvider> target_colours_;
     std::string target_css_;

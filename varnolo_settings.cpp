@@ -144,65 +144,9 @@ bool ListBoxWindow::apply_pending_theme()
     const bool reload =
         Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme().get_value() != dark;
     if (reload || recolour) {
-        pause_animations();
+        animation_pause_.pause();
         set_status_colour(theme);
         set_dark_preference(theme);
     }
-    return false;
-}
-
-// Every widget whose style changes would start its CSS transitions, and the toolkit costs
-// several times the restyle itself for them. The new theme shows at once in any case,
-// so the transitions wait until the frame that shows it is painted.
-void ListBoxWindow::pause_animations()
-{
-    auto settings = Gtk::Settings::get_default();
-    if (!animations_paused_) {
-        if (!settings->property_gtk_enable_animations().get_value())
-            return;
-        animations_paused_ = true;
-        settings->property_gtk_enable_animations() = false;
-    }
-    // A switch while paused postpones the return.
-    stop_waiting_for_frame();
-    animations_back_.disconnect();
-    animations_back_ = Glib::signal_timeout().connect(
-        sigc::mem_fun(*this, &ListBoxWindow::resume_animations), kAnimationsBackWithoutFrame);
-    if (get_mapped() && get_window()) {
-        painted_clock_ = get_window()->get_frame_clock();
-        if (painted_clock_)
-            painted_handler_ = g_signal_connect_swapped(painted_clock_->gobj(), "after-paint",
-                                                        G_CALLBACK(on_theme_painted), this);
-    }
-}
-
-void ListBoxWindow::on_theme_painted(ListBoxWindow* self)
-{
-    self->stop_waiting_for_frame();
-    // A moment more, so that the other windows have painted their frame as well.
-    self->animations_back_.disconnect();
-    self->animations_back_ = Glib::signal_timeout().connect(
-        sigc::mem_fun(*self, &ListBoxWindow::resume_animations), kAnimationsBackAfterFrame);
-}
-
-void ListBoxWindow::stop_waiting_for_frame()
-{
-    if (painted_clock_ && painted_handler_)
-        g_signal_handler_disconnect(painted_clock_->gobj(), painted_handler_);
-    painted_handler_ = 0;
-    painted_clock_.reset();
-}
-
-bool ListBoxWindow::resume_animations()
-{
-    stop_waiting_for_frame();
-    if (!animations_paused_)
-        return false;
-    animations_paused_ = false;
-    // Back to following the session, which had them on.
-    auto settings = Gtk::Settings::get_default();
-    gtk_settings_reset_property(settings->gobj(), "gtk-enable-animations");
-    if (!settings->property_gtk_enable_animations().get_value())
-        settings->property_gtk_enable_animations() = true;
     return false;
 }

@@ -64,6 +64,6 @@ struct TargetRow {
 
 // The target row for the day sums (a transfer text, empty meaning zeros) and
 // a client record; nothing when the record has no usable `kcal` (missing,
-// not a number, or 0) or the day text is not a transfer text.
+// not a number, or zero or below) or the day text is not a transfer text.
 std::optional<TargetRow> target_row(std::string_view day_transfer,
                                     const nlohmann::ordered_json& client_record);

@@ -161,8 +161,16 @@ TEST(DayView, CalendarTitlesReadARecordAsTheMainWindowTitleDoes)
         ClientsStore store;
         ASSERT_TRUE(store.set("Ewa", record));
         EXPECT_EQ(day_view::calendar_title("Ewa", store, open_menu, "15"), c.title);
+        // The main window's title reads the seven data fields alike; the shares that
+        // follow them have each window's own defaults.
         auto program = dictionary::take_section(polish, "program");
-        EXPECT_EQ(client_title("Ewa", store, program).has_value(), c.title.has_value());
+        const std::optional<std::string> main_title = client_title("Ewa", store, program);
+        ASSERT_EQ(main_title.has_value(), c.title.has_value());
+        if (main_title) {
+            auto data_fields = [](const std::string& title) { return title.substr(0, title.find(" kcal") + 5); };
+            EXPECT_EQ(data_fields(*main_title), data_fields(*c.title));
+            EXPECT_NE(main_title->find(" kcal    •   •   Tłuszcz "), std::string::npos) << *main_title;
+        }
     }
 }
 

@@ -78,11 +78,15 @@ bool ListBoxWindow::widget_broker_open(Gtk::Widget*)
     // Until a day is loaded, the plan and the screen stay as the user left them.
     if (!day)
         return true;
-    // The loaded day replaces the plan as a new one would; a plan just built is new already.
-    if (!from_splash)
-        create_new_dish(nullptr);
-    plan_archive::load_day(home_user, day->client, day->date, tempdir, client);
-    if (screen)
+    // The loaded day replaces the plan as a new one would, but only once the whole day has
+    // been copied; a plan just built is new already.
+    bool replaced = false;
+    plan_archive::load_day(home_user, day->client, day->date, tempdir, client, std::cerr, [&] {
+        replaced = true;
+        if (!from_splash)
+            create_new_dish(nullptr);
+    });
+    if (replaced && screen)
         on_client_switch();
     return true;
 }

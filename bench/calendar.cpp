@@ -9,6 +9,7 @@
 #include <gtkmm.h>
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <sstream>
 
@@ -154,7 +155,7 @@ int main(int argc, char** argv)
         measure([] {});
         load.push_back(measure([&] {
             plan_archive::load_day(window.home_user, "Varnolo", {2025, 3, 7 + i % 2}, window.tempdir,
-                                   "Varnolo");
+                                   "Varnolo", std::cerr);
             window.on_client_switch();
         }));
     }
@@ -165,14 +166,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i)
         load_kept.push_back(measure([&] {
             plan_archive::load_day(window.home_user, "Varnolo", {2025, 3, 7 + i % 2}, window.tempdir,
-                                   "Varnolo");
+                                   "Varnolo", std::cerr);
             window.on_client_switch();
         }));
     report("load_day_5x45_lines_kept_line_widgets", load_kept);
     for (int i = 0; i < runs; ++i)
         copy_only.push_back(measure([&] {
             plan_archive::load_day(window.home_user, "Varnolo", {2025, 3, 7 + i % 2}, window.tempdir,
-                                   "Varnolo");
+                                   "Varnolo", std::cerr);
         }));
     report("load_day_5x45_lines_copy_only", copy_only);
     return 0;

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <ostream>
 #include <system_error>
 
 #include "Main/ExternalFile/file_io.h"
@@ -70,23 +71,26 @@ std::optional<std::string> make_own_folder(const std::string& parent, std::strin
 
 // Copies the folder's files (and folders) into an existing folder. Each file goes to a
 // sibling first and is renamed over its namesake, so no file is ever left half written.
-// Anything that is neither a file nor a folder (a dangling link) fails the copy.
-bool copy_into(const fs::path& from, const fs::path& to)
+// Anything that is neither a file nor a folder (a dangling link) fails the copy; `failed`
+// then gets the first entry that could not be copied.
+bool copy_into(const fs::path& from, const fs::path& to, fs::path* failed = nullptr)
 {
+    bool whole = true;
+    auto fail = [&](const fs::path& what) {
+        if (whole && failed)
+            *failed = what;
+        whole = false;
+    };
     std::error_code error;
     fs::directory_iterator it(from, error), end;
-    if (error)
-        return false;
-    bool whole = true;
-    for (; it != end; it.increment(error)) {
-        if (error)
-            return false;
+    for (; !error && it != end; it.increment(error)) {
         const fs::path source = it->path();
         const fs::path target = to / source.filename();
         const fs::file_status status = fs::status(source, error);
         if (fs::is_directory(status)) {
-            if (!file_io::make_folders(target.string()) || !copy_into(source, target))
-                whole = false;
+            fs::path inner = source;
+            if (!file_io::make_folders(target.string()) || !copy_into(source, target, &inner))
+                fail(inner);
         } else if (fs::is_regular_file(status)) {
             const fs::path part = to / (std::string(kOwnPrefix) + "part-" + source.filename().string());
             std::error_code copy_error;
@@ -95,13 +99,15 @@ bool copy_into(const fs::path& from, const fs::path& to)
                 fs::rename(part, target, copy_error);
             if (copy_error) {
                 fs::remove(part, error);
-                whole = false;
+                fail(source);
             }
         } else {
-            whole = false;
+            fail(source);
         }
     }
-    return whole && !error;
+    if (error)
+        fail(from);
+    return whole;
 }
 
 std::string format_date(const Date& date, char joint)
@@ -261,14 +267,61 @@ bool save_quickly(const std::string& home, const std::string& tempdir, const std
     return merge_folder(*folder, join(*archive, marker_text));
 }
 
+namespace {
+
+// Puts the staged files in the working folder. An empty working folder, as New leaves it, is
+// replaced by the staging folder in one rename, so it ends with the whole day or as it was,
+// never with part of it. Into a folder that holds files, each one replaces its namesake.
+bool place_staged(const fs::path& staging, const fs::path& folder)
+{
+    std::error_code error;
+    fs::remove(folder, error);
+    if (!error) {
+        fs::rename(staging, folder, error);
+        if (error)
+            file_io::make_folders(folder.string());
+        return !error;
+    }
+    bool whole = true;
+    fs::directory_iterator it(staging, error), end;
+    for (; !error && it != end; it.increment(error)) {
+        std::error_code rename_error;
+        fs::rename(it->path(), folder / it->path().filename(), rename_error);
+        if (rename_error)
+            whole = false;
+    }
+    return whole && !error;
+}
+
+}  // namespace
+
 bool load_day(const std::string& home, const std::string& from_client, const Date& date,
-              const std::string& tempdir, const std::string& to_client)
+              const std::string& tempdir, const std::string& to_client, std::ostream& err,
+              const std::function<void()>& make_room)
 {
     auto day = day_folder_path(home, from_client, date);
     auto folder = working_folder_path(tempdir, to_client);
     if (!day || !folder)
         return false;
-    return merge_folder(*day, *folder);
+    auto say = [&](const fs::path& what) {
+        err << "varnolo: the file \"" << what.string() << "\" could not be loaded into " << *folder
+            << '\n' << std::flush;
+        return false;
+    };
+    // In the per-run temporary folder, on the working folder's file system: placing is renames.
+    fs::path failed = *day;
+    auto staging = make_own_folder(tempdir, "load");
+    if (!staging)
+        return say(failed);
+    if (!copy_into(*day, *staging, &failed)) {
+        remove_all_quietly(*staging);
+        return say(failed);
+    }
+    if (make_room)
+        make_room();
+    const bool placed = place_staged(*staging, *folder);
+    remove_all_quietly(*staging);
+    return placed || say(*day);
 }
 
 bool delete_day(const std::string& home, const std::string& client, const Date& date)

@@ -2,6 +2,8 @@
 // The plan archive: a client's saved days under <home>/.local/varnolo/<client>/,
 // one day folder per date, and the date marker of a working folder. No display.
 
+#include <functional>
+#include <iosfwd>
 #include <optional>
 #include <set>
 #include <string>
@@ -53,10 +55,14 @@ bool save_day(const std::string& home, const std::string& tempdir, const std::st
 bool save_quickly(const std::string& home, const std::string& tempdir, const std::string& client,
                   const std::string& marker_text);
 
-// Loading: copies the day folder of `from_client` into the working folder of `to_client`,
-// merging as the quick save does. false when there is no such day or a copy failed.
+// Loading: copies the day folder of `from_client` whole into a staging folder beside the
+// working folder of `to_client`, and only then runs `make_room` and puts the staged files in
+// the working folder, each replacing its namesake, other files staying. A day that cannot be
+// copied whole leaves the working folder untouched, does not run `make_room`, and `err` names
+// the file that could not be copied. false when the day did not load whole.
 bool load_day(const std::string& home, const std::string& from_client, const Date& date,
-              const std::string& tempdir, const std::string& to_client);
+              const std::string& tempdir, const std::string& to_client, std::ostream& err,
+              const std::function<void()>& make_room = {});
 
 // Removes the day folder whole, or nothing of it (it is renamed away first). false when
 // there was no day folder or it could not be moved.

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 #include <map>
 
 #include "Main/Files/plan_archive.h"
@@ -491,17 +492,31 @@ TEST_F(CalendarTest, TheOpenWindowLeavesThePlanAsItWasUntilADayIsLoaded)
     const std::string day_totals = total_row_text(s().grid_tt), title = w().get_title();
     const std::string entry = s().entry.get_text(), preview = s().label_data_component.get_text();
     ASSERT_FALSE(preview.empty());
+    // A saved day whose dinner is a link to nothing: it cannot be copied whole.
+    const std::string broken_day = archive() + "/2025-3-9";
+    const MealMap breakfast{{"Masło", "0;Masło;10;71.7;0.1;8.1;0.0;b.d"}};
+    ASSERT_TRUE(file_io::make_folders(broken_day));
+    ASSERT_TRUE(write_meal_map(broken_day + "/saved_dictionary_0.pk2", breakfast));
+    ASSERT_TRUE(write_meal_map(broken_day + "/saved_dictionary_0.pk1", breakfast));
+    ASSERT_TRUE(file_io::write_file_atomically(broken_day + "/varnolo-date", "2025-3-9"));
+    ASSERT_EQ(symlink("/nonexistent", (broken_day + "/saved_dictionary_4.pk2").c_str()), 0);
+    auto load = [](int day) {
+        return [day](CalendarDishOpen& o) {
+            select(*o.calendar, 2025, 3, day);
+            button_labelled(o, "Wczytaj Jadłospis")->clicked();
+        };
+    };
     struct Leave {
         const char* how;
         std::function<void(CalendarDishOpen&)> act;
+        std::string said;
     } ways[] = {
-        {"Anuluj", [](CalendarDishOpen& o) { button_labelled(o, "Anuluj")->clicked(); }},
-        {"the close button", [](CalendarDishOpen& o) { o.close(); }},
-        {"loading a day that was never saved",
-         [](CalendarDishOpen& o) {
-             select(*o.calendar, 2025, 3, 8);
-             button_labelled(o, "Wczytaj Jadłospis")->clicked();
-         }},
+        {"Anuluj", [](CalendarDishOpen& o) { button_labelled(o, "Anuluj")->clicked(); }, ""},
+        {"the close button", [](CalendarDishOpen& o) { o.close(); }, ""},
+        {"loading a day that was never saved", load(8), ""},
+        {"loading a day that cannot be copied whole", load(9),
+         "varnolo: the file \"" + broken_day + "/saved_dictionary_4.pk2\" could not be loaded into " +
+             folder() + "\n"},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
@@ -510,9 +525,13 @@ TEST_F(CalendarTest, TheOpenWindowLeavesThePlanAsItWasUntilADayIsLoaded)
             shown = true;
             way.act(o);
         });
+        std::ostringstream err;
+        std::streambuf* old = std::cerr.rdbuf(err.rdbuf());
         file_item("Otwórz Jadłospis")->activate();
         pump();
+        std::cerr.rdbuf(old);
         ASSERT_TRUE(shown);
+        EXPECT_EQ(err.str(), way.said);
         EXPECT_TRUE(w().get_sensitive());
         EXPECT_EQ(folder_files(folder()), files);
         EXPECT_EQ(s().notebook.get_current_page(), 2);
@@ -531,6 +550,20 @@ TEST_F(CalendarTest, TheOpenWindowLeavesThePlanAsItWasUntilADayIsLoaded)
     EXPECT_EQ(watch.shown, "");
     EXPECT_EQ(s().label_data_status.get_text(), "Zapisano");
     EXPECT_EQ(folder_files(archive() + "/2025-3-7"), files);
+
+    // Whole again, the same day replaces the plan.
+    ASSERT_TRUE(g_remove((broken_day + "/saved_dictionary_4.pk2").c_str()) == 0);
+    const MealMap dinner{{"Ryż", "0;Ryż;70;10.0;1.0;0.2;1.0;1.0"}};
+    ASSERT_TRUE(write_meal_map(broken_day + "/saved_dictionary_4.pk2", dinner));
+    ASSERT_TRUE(write_meal_map(broken_day + "/saved_dictionary_4.pk1", dinner));
+    when_shown<CalendarDishOpen>(load(9));
+    file_item("Otwórz Jadłospis")->activate();
+    pump();
+    EXPECT_EQ(folder_files(folder()), folder_files(broken_day));
+    EXPECT_EQ(s().notebook.get_current_page(), 4);
+    EXPECT_EQ(shown_lines(4),
+              (std::vector<std::string>{"Ryż|Gram: 70|Kcal: 10.0|Białko: 1.0|Tłuszcz: 0.2|Węgl-any: 1.0|Błonnik: 1.0"}));
+    EXPECT_EQ(w().get_title(), title);
 }
 
 TEST_F(CalendarTest, AnotherClientsDayLoadedReplacesThePlanAndFileSaveWritesIntoTheCurrentClientsArchive)

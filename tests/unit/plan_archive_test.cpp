@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "Main/ExternalFile/file_io.h"
 #include "test_support.h"
@@ -170,8 +171,9 @@ TEST_F(PlanArchive, ARefusedClientNameReachesNothingOutsideTheArchive)
         EXPECT_FALSE(plan_archive::save_day(home.path(), temp.path(), name, {2024, 3, 7}));
         EXPECT_FALSE(plan_archive::save_quickly(home.path(), temp.path(), name, "2024-3-7"));
         EXPECT_FALSE(plan_archive::delete_day(home.path(), name, {2024, 3, 7}));
-        EXPECT_FALSE(plan_archive::load_day(home.path(), name, {2024, 3, 7}, temp.path(), "Anna"));
-        EXPECT_FALSE(plan_archive::load_day(home.path(), "Anna", {2024, 3, 7}, temp.path(), name));
+        std::ostringstream err;
+        EXPECT_FALSE(plan_archive::load_day(home.path(), name, {2024, 3, 7}, temp.path(), "Anna", err));
+        EXPECT_FALSE(plan_archive::load_day(home.path(), "Anna", {2024, 3, 7}, temp.path(), name, err));
         EXPECT_FALSE(plan_archive::read_marker(temp.path(), name));
         EXPECT_TRUE(plan_archive::saved_days(home.path(), name).empty());
     }
@@ -200,12 +202,57 @@ TEST_F(PlanArchive, LoadingMergesTheDayIntoAnotherClientsWorkingFolder)
     write(archive("X") + "/2025-3-7/saved_dictionary_2.pk2", "lunch");
     write(archive("X") + "/2025-3-7/varnolo-date", "2025-3-7");
     write(work("Y") + "/saved_dictionary_0.pk2", "kept");
-    EXPECT_TRUE(plan_archive::load_day(home.path(), "X", {2025, 3, 7}, temp.path(), "Y"));
+    std::ostringstream err;
+    EXPECT_TRUE(plan_archive::load_day(home.path(), "X", {2025, 3, 7}, temp.path(), "Y", err));
     EXPECT_EQ(tree(work("Y")), (std::map<std::string, std::string>{
                                    {"saved_dictionary_0.pk2", "kept"},
                                    {"saved_dictionary_2.pk2", "lunch"},
                                    {"varnolo-date", "2025-3-7"}}));
-    EXPECT_FALSE(plan_archive::load_day(home.path(), "X", {2025, 3, 8}, temp.path(), "Y"));
+    EXPECT_FALSE(plan_archive::load_day(home.path(), "X", {2025, 3, 8}, temp.path(), "Y", err));
+}
+
+TEST_F(PlanArchive, ALoadStartsOnlyOnceTheWholeDayIsCopied)
+{
+    const std::string day = archive("X") + "/2025-3-7";
+    write(day + "/saved_dictionary_0.pk2", "breakfast");
+    write(day + "/varnolo-date", "2025-3-7");
+    ASSERT_EQ(symlink("/nonexistent/file", (day + "/saved_dictionary_4.pk2").c_str()), 0);
+    write(work("Y") + "/saved_dictionary_2.pk2", "the plan being built");
+    const auto plan = tree(work("Y"));
+    // What File > Open does before the day takes the working folder: New empties it.
+    int emptied = 0;
+    auto make_room = [&] {
+        ++emptied;
+        ASSERT_TRUE(file_io::remove_tree(work("Y")));
+        ASSERT_TRUE(file_io::make_folders(work("Y")));
+    };
+    auto entries_of_temp = [&] {
+        std::vector<std::string> names;
+        for (auto& entry : fs::directory_iterator(temp.path()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    };
+
+    std::ostringstream err;
+    EXPECT_FALSE(plan_archive::load_day(home.path(), "X", {2025, 3, 7}, temp.path(), "Y", err, make_room));
+    EXPECT_EQ(emptied, 0);
+    EXPECT_EQ(tree(work("Y")), plan);
+    EXPECT_EQ(err.str(), "varnolo: the file \"" + day + "/saved_dictionary_4.pk2\" could not be loaded into " +
+                             work("Y") + "\n");
+    EXPECT_EQ(entries_of_temp(), std::vector<std::string>{"Y"}) << "a staging entry was left";
+
+    // Whole, the day replaces the plan.
+    ASSERT_EQ(g_remove((day + "/saved_dictionary_4.pk2").c_str()), 0);
+    write(day + "/saved_dictionary_4.pk2", "dinner");
+    err.str("");
+    EXPECT_TRUE(plan_archive::load_day(home.path(), "X", {2025, 3, 7}, temp.path(), "Y", err, make_room));
+    EXPECT_EQ(emptied, 1);
+    EXPECT_EQ(tree(work("Y")), (std::map<std::string, std::string>{
+                                   {"saved_dictionary_0.pk2", "breakfast"},
+                                   {"saved_dictionary_4.pk2", "dinner"},
+                                   {"varnolo-date", "2025-3-7"}}));
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(entries_of_temp(), std::vector<std::string>{"Y"});
 }
 
 TEST_F(PlanArchive, SavedDaysAndTheMarksOfAMonth)

@@ -10,6 +10,9 @@
 
 namespace {
 
+constexpr std::size_t max_local_part = 64;  // octets
+constexpr std::size_t max_address = 254;    // octets: a path of 256 with its angle brackets
+
 bool is_ascii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -99,6 +102,10 @@ public:
         }
         std::string spec = local + "@" + domain;
         if (holds_control(spec))
+            return refused();
+        // RFC 5321's limits, on the form that goes on the wire: a longer
+        // address would also carry its header lines past RFC 5322's 998.
+        if (local.size() > max_local_part || spec.size() > max_address)
             return refused();
         return {AddressVerdict::Accepted, std::move(spec)};
     }

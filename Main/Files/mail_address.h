@@ -26,5 +26,7 @@ struct AddressCheck {
 // a dot. A domain name may be international: it is accepted when it converts
 // (IDNA) to a host name of ASCII letters, digits, hyphens and dots, and that
 // form is the address's. A domain literal must be ASCII. No display name, no
-// angle brackets, no obsolete syntax.
+// angle brackets, no obsolete syntax. An address is refused when its bare
+// addr-spec, the form that goes on the wire, holds over 64 octets in its
+// local part (a quoted one with its quotes) or over 254 in all.
 AddressCheck check_address(std::string_view text);

@@ -1,5 +1,6 @@
 // Addresses through the whole sending to a real SMTP server: the ASCII form
-// that travels, and the addresses that the check refuses reaching nothing.
+// that travels, and the addresses that the check refuses, for their form or
+// their length, reaching nothing.
 
 #include <gtest/gtest.h>
 
@@ -43,27 +44,47 @@ TEST_F(PlanMailSmtp, InternationalDomainsTravelInTheirOneAsciiForm)
 
 TEST_F(PlanMailSmtp, DomainsWithoutAHostNameFormAreRefusedAndNothingIsSent)
 {
-    struct Case {
-        const char* what;
-        std::string sender, recipient;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<AddressPair> cases = {
         {"full-width comma and at sign in the recipient", login, "x@b，evil＠c.com"},
         {"a letter that maps to punctuation in the sender", "a@⒬", "klient@example.com"},
         {"a letter that maps to punctuation in the recipient", login, "x@⒬"},
         {"an xn-- label that does not decode", login, "x@xn--a.org"},
     };
     start();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        nlohmann::ordered_json s = settings(server_->port());
-        s["adress_email"] = c.sender;
-        const Result r = send(s, trusting(good_), c.recipient);
-        EXPECT_EQ(r.notice, MailNotice::None);
-        EXPECT_EQ(r.out, "Invalid e-mail address\n");
-    }
+    expect_refused(cases);
     EXPECT_TRUE(server_->records("auth").empty());
     EXPECT_TRUE(server_->records("data").empty());
+}
+
+TEST_F(PlanMailSmtp, AddressesPastTheLengthLimitsReachNoServer)
+{
+    const std::string local_64(64, 'a');
+    // 64 + 1 + 63 + 1 + 63 + 1 + 61 = 254 octets.
+    const std::string at_limits =
+        local_64 + "@" + std::string(63, 'b') + "." + std::string(63, 'c') + "." + std::string(61, 'd');
+    start();
+    {
+        SCOPED_TRACE("at the limits the message is delivered");
+        const Result r = send(settings(server_->port()), trusting(good_), at_limits);
+        ASSERT_EQ(r.notice, MailNotice::EmailSent) << to_string(last_failure_);
+        const auto data = server_->records("data");
+        ASSERT_EQ(data.size(), 1u);
+        EXPECT_EQ(data[0]["rcpt_tos"], nlohmann::json::array({at_limits}));
+        EXPECT_EQ(data[0]["to"], at_limits);
+    }
+    const std::vector<AddressPair> cases = {
+        {"a recipient with 65 octets in its local part", login, std::string(65, 'a') + "@example.com"},
+        {"a recipient with 1,000 octets in its local part", login, std::string(1000, 'a') + "@example.com"},
+        {"a recipient of 255 octets", login, at_limits + "d"},
+        // 64 + 1 + 7 + 1 + 63 + 1 + 63 + 1 + 54 = 255 octets with "ł" as "xn--tfa"; 250 typed.
+        {"a recipient of 255 octets in its ASCII form", login,
+         local_64 + "@ł." + std::string(63, 'c') + "." + std::string(63, 'd') + "." + std::string(54, 'e')},
+        {"a sender with 65 octets in its local part", std::string(65, 'a') + "@example.com", "klient@example.com"},
+    };
+    expect_refused(cases);
+    // Only the sending at the limits logged in and sent.
+    EXPECT_EQ(server_->records("auth").size(), 1u);
+    EXPECT_EQ(server_->records("data").size(), 1u);
 }
 
 }  // namespace

@@ -22,6 +22,13 @@ struct AddressCase {
 TEST(AddressCheck, Table)
 {
     using V = AddressVerdict;
+    // The length limits count octets of the form that goes on the wire.
+    const std::string local_64(64, 'a');
+    // 63 + 1 + 63 + 1 + 61 = 189 octets; with the local part and "@", 254.
+    const std::string domain_189 = std::string(63, 'b') + "." + std::string(63, 'c') + "." + std::string(61, 'd');
+    std::string full_width_61_d;  // "ｄ" is 3 octets in UTF-8 and maps to "d"
+    for (int k = 0; k < 61; ++k)
+        full_width_61_d += "ｄ";
     const std::vector<AddressCase> cases = {
         {"jan@example.com", V::Accepted, "jan@example.com"},
         {"  jan@example.com\t", V::Accepted, "jan@example.com"},
@@ -39,6 +46,21 @@ TEST(AddressCheck, Table)
         {"jan@żółw。example", V::Accepted, "jan@xn--w-uga1v8h.example"},
         {"jan@[127.0.0.1]", V::Accepted, "jan@[127.0.0.1]"},
         {"jan @ example.com", V::Accepted, "jan@example.com"},
+        // At the limits: 64 octets in the local part (76 in all), 64 with a
+        // quoted local part's quotes, 254 in all.
+        {local_64 + "@example.com", V::Accepted, local_64 + "@example.com"},
+        {"\"" + std::string(62, 'a') + "\"@example.com", V::Accepted, "\"" + std::string(62, 'a') + "\"@example.com"},
+        {local_64 + "@" + domain_189, V::Accepted, local_64 + "@" + domain_189},
+        // What the limits do not count: the comment and blanks around the
+        // address (271 octets typed), and the typed form of a domain: 376
+        // octets typed, the 254 of the bare address on the wire.
+        {" (" + std::string(13, 'x') + ") " + local_64 + "@" + domain_189, V::Accepted, local_64 + "@" + domain_189},
+        {local_64 + "@" + std::string(63, 'b') + "." + std::string(63, 'c') + "." + full_width_61_d, V::Accepted,
+         local_64 + "@" + domain_189},
+        // "ł" (2 octets) travels as "xn--tfa" (7): 249 octets typed, 64 + 1 +
+        // 7 + 1 + 63 + 1 + 63 + 1 + 53 = 254 on the wire.
+        {local_64 + "@ł." + std::string(63, 'c') + "." + std::string(63, 'd') + "." + std::string(53, 'e'),
+         V::Accepted, local_64 + "@xn--tfa." + std::string(63, 'c') + "." + std::string(63, 'd') + "." + std::string(53, 'e')},
 
         {"Jan Kowalski <jan@example.com>", V::Refused, ""},
         {"Wpisz adres e-mail i wyślij jadłospis", V::Refused, ""},
@@ -70,6 +92,16 @@ TEST(AddressCheck, Table)
         {"jan@example。", V::Refused, ""},
         {"jan@" + std::string(64, 'a') + ".com", V::Refused, ""},
         {"jan@[ł]", V::Refused, ""},
+        // Past the limits: 65 octets in the local part, with or without
+        // quotes, or 1,000; 64 + 1 + 63 + 1 + 63 + 1 + 62 = 255 in all; 255 on
+        // the wire from 250 octets typed.
+        {std::string(65, 'a') + "@example.com", V::Refused, ""},
+        {"\"" + std::string(63, 'a') + "\"@example.com", V::Refused, ""},
+        {std::string(1000, 'a') + "@example.com", V::Refused, ""},
+        {local_64 + "@" + std::string(63, 'b') + "." + std::string(63, 'c') + "." + std::string(62, 'd'),
+         V::Refused, ""},
+        {local_64 + "@ł." + std::string(63, 'c') + "." + std::string(63, 'd') + "." + std::string(54, 'e'),
+         V::Refused, ""},
 
         {"", V::RefusedSilently, ""},
         {"   ", V::RefusedSilently, ""},

@@ -120,6 +120,23 @@ protected:
         }
     }
 
+    struct AddressPair {
+        const char* what;
+        std::string sender, recipient;
+    };
+    // Each sending must end at the address check, with its line and no notice.
+    void expect_refused(const std::vector<AddressPair>& pairs)
+    {
+        for (const auto& p : pairs) {
+            SCOPED_TRACE(p.what);
+            nlohmann::ordered_json s = settings(server_->port());
+            s["adress_email"] = p.sender;
+            const Result r = send(s, trusting(good_), p.recipient);
+            EXPECT_EQ(r.notice, MailNotice::None);
+            EXPECT_EQ(r.out, "Invalid e-mail address\n");
+        }
+    }
+
     static inline TempFolder* folder_ = nullptr;
     static inline smtp_test::Certificate good_, wrong_host_;
     TempFolder log_;

@@ -1,78 +1,23 @@
 #pragma once
-// The plan e-mail of the two calendar windows, without any display: the
-// address check, the body with its shopping list, the subject, the message
-// and the whole sending. The windows own a PlanMail, hand it their entry's
-// text and their lists, and only grey themselves and show the notice that
-// the sending asks for.
+// The sending of the plan e-mail of the two calendar windows, without any
+// display: the address check of the entry, the mail settings with their
+// diagnostic lines, the message (plan_message.h) and its transport. The
+// windows own a PlanMail, hand it their entry's text and their lists, and
+// only grey themselves and show the notice that the sending asks for.
 
-#include <array>
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "Main/ExternalFile/smtp_transport.h"
 #include "Main/Files/dictionary.h"
-
-// ---- Address check ----
-
-enum class AddressVerdict {
-    Accepted,
-    Refused,          // the caller writes "Invalid e-mail address"
-    RefusedSilently,  // no local part at all, or an empty domain or domain label
-};
-
-struct AddressCheck {
-    AddressVerdict verdict = AddressVerdict::RefusedSilently;
-    // Accepted only: the bare addr-spec, without the blanks and comments
-    // around it (and with folded line breaks taken out), its domain in its
-    // ASCII form; what the envelope and the headers carry. It is printable
-    // ASCII, never a control character.
-    std::string addr_spec;
-};
-
-// Parses the whole text as one RFC 5322 addr-spec with blanks and comments
-// around it allowed; the local part must be ASCII, the domain need not hold
-// a dot. A domain name may be international: it is accepted when it converts
-// (IDNA) to a host name of ASCII letters, digits, hyphens and dots, and that
-// form is the address's. A domain literal must be ASCII. No display name, no
-// angle brackets, no obsolete syntax.
-AddressCheck check_address(std::string_view text);
-
-// ---- Texts of the message ----
-
-// The e-mail list of one meal: product name, mass text, product name, mass
-// text ..., as the day view gathers it.
-using MealEmailList = std::vector<std::string>;
-using DishEmailLists = std::array<MealEmailList, 5>;
-
-// The body: the date piece, one piece per meal with products, the shopping
-// piece. Replaces shopping_product with its distinct names sorted by code
-// point, which is the list the body shows.
-std::string plan_mail_body(const dictionary::Section& section, std::string_view date,
-                           const DishEmailLists& dish_email, std::vector<std::string>& shopping_product);
-
-// "<Jadłospis dla> <client> <przygotowany przez> Varnolo", with every control
-// character of the client's name turned into a blank, so that a name can
-// never end the header.
-std::string plan_mail_subject(const dictionary::Section& section, std::string_view client);
-
-// The whole message as it goes on the wire (CRLF line ends): headers Subject,
-// From and To and the MIME headers of its one text/plain UTF-8 part; the body
-// in 7bit, quoted-printable or base64, whichever fits it. The subject stands
-// as it is when it is plain ASCII words that fold within 78 characters a line,
-// otherwise as RFC 2047 encoded words that hold all of it, so that every
-// reader decodes exactly the subject. The addresses are addr-specs from
-// check_address, written as they are.
-std::string build_plan_message(const std::string& subject, const std::string& from, const std::string& to,
-                               const std::string& body);
-
-// ---- The sending ----
+#include "Main/Files/mail_address.h"
+#include "Main/Files/plan_message.h"
 
 // What the window must do once clicked_button_email has returned.
 enum class MailNotice {

@@ -19,6 +19,7 @@
 #include "Main/Files/meal_file.h"
 #include "Main/Files/product_table.h"
 #include "varnolo_animation_pause.h"
+#include "varnolo_selector.h"
 
 struct WorkScreen;
 struct TotalRow;
@@ -104,12 +105,10 @@ public:
     void remove_total_rows();
     bool after_trash();
     bool create_combo_client();
-    // Builds the selector again from the clients store, in the same place, selecting
-    // the position selected before; nothing without a work screen.
+    // Gives the selector the rows of the clients store, in the same place, and chooses the
+    // position chosen before, which runs the client switch for the client now there;
+    // nothing without a work screen.
     void rebuild_client_selector();
-    // Gives the selector the rows of the store and chooses the position kept, which runs
-    // the client switch for the client now there.
-    void fill_client_selector();
     void on_client_combo_changed();
     bool clear_dish();
     bool on_client_switch();
@@ -166,10 +165,8 @@ public:
     Gtk::Image* image_overlay = nullptr;
     std::optional<Gtk::Allocation> allocated;
 
-    // The client selector of every work screen: New keeps its rows and their popup items
-    // and changes only the rows that differ from the store, so the list reads as one built
-    // anew without building an item for each of hundreds of clients again.
-    Gtk::ComboBoxText client_selector_;
+    // The client selector of every work screen; New keeps its rows.
+    ClientSelector client_selector;
     // The work screen, from the first New or Open on.
     std::unique_ptr<WorkScreen> screen;
     std::optional<int> page_notebook;

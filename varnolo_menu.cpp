@@ -138,7 +138,7 @@ bool ListBoxWindow::widget_options(Gtk::Widget*)
     if (screen) {
         // The selector drops the clients deleted in the window; then the default client.
         rebuild_client_selector();
-        screen->client_combo.set_active(0);
+        client_selector.combo().set_active(0);
     }
     return true;
 }

@@ -32,10 +32,6 @@ WorkScreen::~WorkScreen()
     notebook.set_show_tabs(false);
     while (notebook.get_n_pages() > 0)
         notebook.remove_page(-1);
-    // The selector leaves with the screen; the next screen takes it up again.
-    client_changed.disconnect();
-    if (client_combo.get_parent() == &box_combo_client)
-        box_combo_client.remove(client_combo);
 }
 
 void ListBoxWindow::add_style(const std::string& css)
@@ -69,7 +65,7 @@ bool ListBoxWindow::create_new_screen()
     std::optional<std::string> table = read_product_table(path_to_product);
     if (!table)
         return true;
-    screen = std::make_unique<WorkScreen>(client_selector_);
+    screen = std::make_unique<WorkScreen>();
     WorkScreen& s = *screen;
 
     // Product list in table order.

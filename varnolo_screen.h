@@ -86,7 +86,6 @@ inline constexpr const char* kNutrientKeys[5] = {"Kcal", "Białko", "Tłuszcz", 
                                                  "Błonnik"};
 
 struct WorkScreen {
-    explicit WorkScreen(Gtk::ComboBoxText& selector) : client_combo(selector) {}
     ~WorkScreen();
 
     // Product list and its sort toggles.
@@ -140,10 +139,8 @@ struct WorkScreen {
     std::optional<int> name_label_width;
     sigc::connection rows_sync;
 
-    // Client selector.
+    // The box of the main window's client selector.
     Gtk::Box box_combo_client{Gtk::ORIENTATION_VERTICAL};
-    Gtk::ComboBoxText& client_combo;  // the main window's, which outlives the screen
-    sigc::connection client_changed;
 
     // Save, separators, status line, blue bar.
     Gtk::Box box_button_save{Gtk::ORIENTATION_HORIZONTAL};

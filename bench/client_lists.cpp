@@ -31,7 +31,7 @@ Figures measure_lists(ListBoxWindow& window, ConfigStore& config, const Platform
     // The current client stands in the middle of the list, as after any choice.
     window.create_new_dish(nullptr);
     measure([] {});
-    window.screen->client_combo.set_active(clients / 2 + (clients > 0));
+    window.client_selector.combo().set_active(clients / 2 + (clients > 0));
     measure([] {});
     for (int i = 0; i < runs; ++i)
         f.new_plan.push_back(measure([&] { window.create_new_dish(nullptr); }));

@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     ListBoxWindow window(config, platform);
     WorkScreen& s = open_work_screen(window);
     // A stored client with a plan of eight lines is the current one.
-    measure([&] { s.client_combo.set_active(250); });
+    measure([&] { window.client_selector.combo().set_active(250); });
     add_products(s, product_names(window), 0, 8);
 
     std::vector<Sample> baseline;

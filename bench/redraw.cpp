@@ -168,12 +168,12 @@ int main(int argc, char** argv)
     report("delete_8_lines", remove);
 
     // Client switch between two clients with 8-line plans.
-    measure([&] { s.client_combo.set_active(1); });
+    measure([&] { window.client_selector.combo().set_active(1); });
     add_to_meal(0, 8, 200);
     std::vector<Sample> to_client;
     for (int i = 0; i < runs; ++i) {
-        to_client.push_back(measure([&] { s.client_combo.set_active(0); }));
-        to_client.push_back(measure([&] { s.client_combo.set_active(1); }));
+        to_client.push_back(measure([&] { window.client_selector.combo().set_active(0); }));
+        to_client.push_back(measure([&] { window.client_selector.combo().set_active(1); }));
     }
     report("client_switch_8_lines", to_client);
 

@@ -571,7 +571,7 @@ TEST_F(CalendarTest, AnotherClientsDayLoadedReplacesThePlanAndFileSaveWritesInto
     write_clients(R"({"Anna": {"name": "Anna", "kcal": 2000.0}, "Bartek": {"name": "Bartek", "kcal": 2500.0}})");
     start();
     new_plan();
-    s().client_combo.set_active(2);
+    w().client_selector.combo().set_active(2);
     pump();
     ASSERT_EQ(w().client, "Bartek");
     const std::string title = w().get_title();

@@ -50,7 +50,7 @@ protected:
     std::vector<std::string> selector_names()
     {
         std::vector<std::string> names;
-        auto model = s().client_combo.get_model();
+        auto model = w().client_selector.combo().get_model();
         for (const auto& row : model->children()) {
             Glib::ustring text;
             row.get_value(0, text);
@@ -119,8 +119,8 @@ TEST_F(ClientWindows, ACalculatedClientIsStoredListedAndTargeted)
 
     // The selector lists the new client and keeps the default one chosen.
     EXPECT_EQ(selector_names(), (std::vector<std::string>{"Varnolo", "Jan"}));
-    EXPECT_EQ(s().client_combo.get_active_row_number(), 0);
-    s().client_combo.set_active(1);
+    EXPECT_EQ(w().client_selector.combo().get_active_row_number(), 0);
+    w().client_selector.combo().set_active(1);
     pump();
     EXPECT_EQ(w().get_title(),
               "Jan   •    mężczyzna   •   30 lat   •   180 cm   •   80 kg   •   1.2 - niska aktywność   •   "
@@ -142,7 +142,7 @@ TEST_F(ClientWindows, SavingAStoredClientKeepsItsSharesAndItsPlace)
         "blonnik": "30"}, "Bob": {"name": "Bob"}})");
     start();
     new_plan();
-    s().client_combo.set_active(1);  // Anna
+    w().client_selector.combo().set_active(1);  // Anna
     pump();
     when_shown<CalculatorCalories>([&](CalculatorCalories& calc) {
         type(calc.entry_name, "Anna");
@@ -162,7 +162,7 @@ TEST_F(ClientWindows, SavingAStoredClientKeepsItsSharesAndItsPlace)
               R"("kcal":1396.5,"tluszcz":"20","bialko":"25","wegle":"55","blonnik":"30"},)"
               R"("Bob":{"name":"Bob"}})");
     // The selector chose Anna again, and the title shows her as now stored.
-    EXPECT_EQ(s().client_combo.get_active_row_number(), 1);
+    EXPECT_EQ(w().client_selector.combo().get_active_row_number(), 1);
     EXPECT_EQ(w().get_title(),
               "Anna   •    kobieta   •   34 lat   •   168 cm   •   61.5 kg   •   1.0 - brak aktywności   •   "
               "zachowanie masy   •   1396.5 kcal    •   •   Tłuszcz 20 %    •   Białko 25 %    •   "
@@ -305,7 +305,7 @@ TEST_F(ClientWindows, SharesSetForAClientShowInTheTitleAndTheTargetRow)
         "type_body": "Mezomorfik", "kcal": 2000.0}, "Bob": {"name": "Bob"}})");
     start();
     new_plan();
-    s().client_combo.set_active(1);  // Anna
+    w().client_selector.combo().set_active(1);  // Anna
     pump();
     pick("Jabłko");
     add();
@@ -458,7 +458,7 @@ TEST_F(ClientWindows, EachChosenClientStartsFromItsOwnStoredRecord)
                  R"(, "Bob": {"name": "Bob", "tluszcz": "30", "bialko": "20", "wegle": "50",)"
                  R"( "blonnik": "28"}})");
     // Bob has no data of his own, so his title carries none of Anna's.
-    s().client_combo.set_active(2);
+    w().client_selector.combo().set_active(2);
     pump();
     EXPECT_EQ(w().client, "Bob");
     for (const char* annas : {"kobieta", "34 lat", "168 cm", "61.5 kg", "2000.0 kcal"})
@@ -515,7 +515,7 @@ TEST_F(ClientWindows, EveryClientListShowsItsRowsAsAPlainComboWould)
         Gtk::ComboBoxText& combo;
         std::vector<std::string> rows;
     } cases[] = {
-        {"work screen", s().client_combo, after("Varnolo")},
+        {"work screen", w().client_selector.combo(), after("Varnolo")},
         {"macronutrient window", macro.client_combo, after("Wybierz imię")},
         {"open window", open.client_combo, after("Varnolo")},
     };
@@ -543,13 +543,14 @@ TEST_F(ClientWindows, TheRebuiltSelectorListsTheStoreAsOneBuiltAnew)
         write_clients(R"({"Anna": {"name": "Anna"}, "Bob": {"name": "Bob"}, "Cyryl": {"name": "Cyryl"}})");
         start();
         new_plan();
-        s().client_combo.set_active(3);  // Cyryl
-        s().client_combo.grab_focus();
+        w().client_selector.combo().set_active(3);  // Cyryl
+        w().client_selector.combo().grab_focus();
         pump();
         EXPECT_EQ(w().client, "Cyryl");
         auto focus_in_selector = [&] {
             const Gtk::Widget* focus = w().get_focus();
-            return focus && (focus == &s().client_combo || focus->is_ancestor(s().client_combo));
+            Gtk::ComboBoxText& selector = w().client_selector.combo();
+            return focus && (focus == &selector || focus->is_ancestor(selector));
         };
         EXPECT_TRUE(focus_in_selector());
         // Bob goes, a long name comes in the middle, Anna goes to the end.
@@ -561,11 +562,11 @@ TEST_F(ClientWindows, TheRebuiltSelectorListsTheStoreAsOneBuiltAnew)
                                             "Anna"};
         EXPECT_EQ(selector_names(), rows);
         // The same position is chosen again, and the switch runs for the client now there.
-        EXPECT_EQ(s().client_combo.get_active_row_number(), 3);
+        EXPECT_EQ(w().client_selector.combo().get_active_row_number(), 3);
         EXPECT_EQ(w().client, "Anna");
         if (way.rebuild != ways[0].rebuild)
             EXPECT_FALSE(focus_in_selector());  // as a selector built anew
-        EXPECT_EQ(seen_in(s().client_combo), seen_in_plain_combo(rows, 3));
+        EXPECT_EQ(seen_in(w().client_selector.combo()), seen_in_plain_combo(rows, 3));
 
         // An unreadable store lists the default client alone, and chooses it.
         write_clients("[");
@@ -573,12 +574,12 @@ TEST_F(ClientWindows, TheRebuiltSelectorListsTheStoreAsOneBuiltAnew)
         pump();
         EXPECT_EQ(selector_names(), (std::vector<std::string>{"Varnolo"}));
         EXPECT_EQ(w().client, "Varnolo");
-        EXPECT_EQ(seen_in(s().client_combo), seen_in_plain_combo({"Varnolo"}, 0));
+        EXPECT_EQ(seen_in(w().client_selector.combo()), seen_in_plain_combo({"Varnolo"}, 0));
         // And a readable one again lists it whole.
         write_clients(R"({"Anna": {"name": "Anna"}, "Zoë": {"name": "Zoë"}})");
         way.rebuild(w());
         pump();
-        EXPECT_EQ(seen_in(s().client_combo), seen_in_plain_combo({"Varnolo", "Anna", "Zoë"}, 0));
+        EXPECT_EQ(seen_in(w().client_selector.combo()), seen_in_plain_combo({"Varnolo", "Anna", "Zoë"}, 0));
     }
 }
 

@@ -145,7 +145,7 @@ TEST_F(MealEditing, ClientsKeepTheirOwnPlansAndTitles)
     add();
     EXPECT_EQ(total_row_text(s().grid_exp), "<hidden>");
 
-    s().client_combo.set_active(1);  // Anna
+    w().client_selector.combo().set_active(1);  // Anna
     pump();
     EXPECT_EQ(w().client, "Anna");
     EXPECT_EQ(w().get_title(),
@@ -166,20 +166,20 @@ TEST_F(MealEditing, ClientsKeepTheirOwnPlansAndTitles)
     EXPECT_EQ(s().grid_exp.labels[4].get_name(), "label_false");
     EXPECT_EQ(s().grid_exp.labels[2].get_name(), "");
 
-    s().client_combo.set_active(0);  // back to Varnolo: its plan is in meal 0
+    w().client_selector.combo().set_active(0);  // back to Varnolo: its plan is in meal 0
     pump();
     EXPECT_EQ(w().page_notebook, 0);
     EXPECT_EQ(shown_lines(0).size(), 1u);
     EXPECT_EQ(total_row_text(s().grid_exp), "<hidden>");
 
-    s().client_combo.set_active(1);  // Anna again: her last meal with lines, Obiad
+    w().client_selector.combo().set_active(1);  // Anna again: her last meal with lines, Obiad
     pump();
     EXPECT_EQ(w().page_notebook, 2);
     EXPECT_EQ(shown_lines(2).size(), 2u);
     EXPECT_NE(total_row_text(s().grid_tt), "<hidden>");
 
     // A record without kcal: the switch goes ahead, the title names the client, no target row.
-    s().client_combo.set_active(2);
+    w().client_selector.combo().set_active(2);
     pump();
     EXPECT_EQ(w().client, "Bez kcal");
     EXPECT_EQ(w().get_title(), "Bez kcal");
@@ -200,13 +200,13 @@ TEST_F(MealEditing, OddClientRecordsHideNoClient)
     new_plan();
     std::vector<std::string> listed;
     for (int i = 0;; ++i) {
-        s().client_combo.set_active(i);
-        if (s().client_combo.get_active_row_number() != i)
+        w().client_selector.combo().set_active(i);
+        if (w().client_selector.combo().get_active_row_number() != i)
             break;
-        listed.push_back(s().client_combo.get_active_text());
+        listed.push_back(w().client_selector.combo().get_active_text());
     }
     EXPECT_EQ(listed, (std::vector<std::string>{"Varnolo", "Anna", "Ewa"}));
-    s().client_combo.set_active(1);
+    w().client_selector.combo().set_active(1);
     pump();
     EXPECT_EQ(w().client, "Anna");
     pick("Chleb żytni");
@@ -245,7 +245,7 @@ TEST_F(MealEditing, AClientNameThatCannotBeAFolderNeverBecomesCurrent)
     start();
     new_plan();
     const std::string title = w().get_title();
-    s().client_combo.set_active(1);
+    w().client_selector.combo().set_active(1);
     pump();
     EXPECT_EQ(w().client, "Varnolo");
     EXPECT_EQ(w().get_title(), title);

@@ -651,7 +651,7 @@ TEST_F(OptionsLauncherTest, AfterTheWindowTheSelectorLosesTheDeletedClientAndThe
     write_clients(kClients);
     start();
     new_plan();
-    s().client_combo.set_active(2);  // Bartek
+    w().client_selector.combo().set_active(2);  // Bartek
     pump();
     ASSERT_EQ(w().client, "Bartek");
     when_shown<Options>([&](Options& o) {
@@ -663,8 +663,9 @@ TEST_F(OptionsLauncherTest, AfterTheWindowTheSelectorLosesTheDeletedClientAndThe
     w().widget_options(nullptr);
     pump();
     EXPECT_TRUE(w().get_sensitive());
-    EXPECT_EQ(combo_names(s().client_combo), (std::vector<std::string>{"Varnolo", "Anna", "Cezary"}));
-    EXPECT_EQ(s().client_combo.get_active_row_number(), 0);
+    EXPECT_EQ(combo_names(w().client_selector.combo()),
+              (std::vector<std::string>{"Varnolo", "Anna", "Cezary"}));
+    EXPECT_EQ(w().client_selector.combo().get_active_row_number(), 0);
     EXPECT_EQ(w().client, "Varnolo");
     EXPECT_EQ(w().get_title().substr(0, 7), "Varnolo");
 }

@@ -220,7 +220,7 @@ TEST_F(WorkScreenTest, RepeatedNewKeepsOneProviderForTheTargetColours)
     write_clients(R"({"Anna": {"name": "Anna", "kcal": 2000.0}})");
     start();
     new_plan();
-    s().client_combo.set_active(1);
+    w().client_selector.combo().set_active(1);
     std::size_t providers = 0;
     for (int i = 0; i < 5; ++i) {
         if (i > 0)
@@ -368,7 +368,7 @@ TEST_F(WorkScreenTest, AStoredClientsFullDayFitsTheWindowInEveryLanguage)
         SCOPED_TRACE(std::string(language.name));
         start_in(std::string(language.name));
         new_plan();
-        s().client_combo.set_active(1);
+        w().client_selector.combo().set_active(1);
         pump();
         show_meal(1, {{"Szeroki", "0;Szeroki;9999;9999.9;999.9;999.9;999.9;999.9"}});
         // 999.9 g of fibre against 25 g; 999.9 g of protein against 9000 kcal × 15 % / 4 = 337.5 g.
@@ -399,7 +399,7 @@ TEST_F(WorkScreenTest, ALongClientNameDoesNotWidenTheScreen)
     write_clients(R"({")" + name + R"(": {"name": ")" + name + R"(", "kcal": 2000.0}})");
     start_in("Polish");
     new_plan();
-    s().client_combo.set_active(1);
+    w().client_selector.combo().set_active(1);
     pump();
     show_meal(1, {{"Jabłko", "0;Jabłko;100;52.0;0.3;0.2;13.8;2.4"}});
     ASSERT_EQ(total_row_text(s().grid_exp).substr(0, name.size() + 2), " " + name + " ");

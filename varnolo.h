@@ -4,6 +4,7 @@
 
 #include <gtkmm.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,15 @@
 
 struct WorkScreen;
 struct TotalRow;
+
+// A mass set in a line's spin button: it belongs to the client, meal and line
+// shown there when it was set, whatever is shown when it is written.
+struct MassChange {
+    std::string client;
+    int meal = 0;
+    int line = 0;
+    int mass = 0;
+};
 
 class ListBoxWindow : public Gtk::Window {
 public:
@@ -93,7 +103,10 @@ public:
     // Meal lines and their widgets (varnolo_lines.cpp).
     void touch_entry_element(int line, const MealRecord& record);
     void on_value_changed_line(int meal, int line);
-    void CalculateValueEntry(int meal, int mass_new, int line_source);
+    void CalculateValueEntry(const MassChange& change);
+    // Writes every mass change still queued, in order: whatever reads or changes the plan
+    // next meets the masses the user set.
+    void apply_mass_changes();
     void clicked_button_trash(int line);
 
     // Totals, target row and clients (varnolo_totals.cpp, varnolo_clients.cpp).
@@ -195,6 +208,8 @@ private:
     void detach_line(int meal, int line);
     void add_style(const std::string& css);
     void flush_stale_page();
+    void queue_mass_change(int meal, int line, int mass);
+    void apply_next_mass_change();
     void hide_total_row(TotalRow& row);
     void sync_total_rows();
     void queue_rows_sync();
@@ -211,6 +226,10 @@ private:
     std::ostream& out() const { return *platform.out; }
 
     Glib::RefPtr<Glib::MainLoop> main_loop_;
+    // Mass changes whose rescale has not run yet, oldest first.
+    std::deque<MassChange> mass_changes_;
+    // Set while the spin setter shows the file's own masses: that changes no plan.
+    bool showing_masses_ = false;
     // The screen-wide style rules add_style has installed.
     std::set<std::string> installed_styles_;
     Glib::RefPtr<Gtk::CssProvider> status_colour_;

@@ -32,6 +32,8 @@ void ListBoxWindow::rebuild_client_selector()
 
 void ListBoxWindow::on_client_combo_changed()
 {
+    // A mass set for the client shown so far is written to that client's plan.
+    apply_mass_changes();
     WorkScreen& s = *screen;
     Gtk::ComboBoxText& combo = client_selector.combo();
     const int index = combo.get_active_row_number();
@@ -80,6 +82,7 @@ void ListBoxWindow::flush_stale_page()
 
 bool ListBoxWindow::on_client_switch()
 {
+    apply_mass_changes();
     remove_total_rows();
     for (int m = kMeals - 1; m >= 0; --m) {
         auto paths = meal_paths(tempdir, client, m);

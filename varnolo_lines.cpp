@@ -200,22 +200,43 @@ void ListBoxWindow::detach_line(int meal, int line)
 void ListBoxWindow::on_value_changed_line(int meal, int line)
 {
     MealLine* widgets = screen->lines[meal][line / 2].get();
-    if (!widgets)
+    if (!widgets || showing_masses_)
         return;
-    const int mass = widgets->spinbutton.get_value_as_int();
-    Glib::signal_idle().connect_once(sigc::bind(
-        sigc::mem_fun(*this, &ListBoxWindow::CalculateValueEntry), meal, mass, line));
+    queue_mass_change(meal, line, widgets->spinbutton.get_value_as_int());
 }
 
-void ListBoxWindow::CalculateValueEntry(int meal, int mass_new, int line_source)
+void ListBoxWindow::queue_mass_change(int meal, int line, int mass)
 {
-    // The change belongs to the meal whose spin button made it, also when
-    // another page is open by now: its own files are rescaled, the open
-    // page's are not.
-    auto paths = meal_paths(tempdir, client, meal);
+    mass_changes_.push_back(MassChange{client, meal, line, mass});
+    Glib::signal_idle().connect_once(
+        sigc::mem_fun(*this, &ListBoxWindow::apply_next_mass_change));
+}
+
+void ListBoxWindow::apply_next_mass_change()
+{
+    // An action that read the plan since may have written this change already.
+    if (mass_changes_.empty())
+        return;
+    const MassChange change = std::move(mass_changes_.front());
+    mass_changes_.pop_front();
+    CalculateValueEntry(change);
+}
+
+void ListBoxWindow::apply_mass_changes()
+{
+    while (!mass_changes_.empty())
+        apply_next_mass_change();
+}
+
+void ListBoxWindow::CalculateValueEntry(const MassChange& change)
+{
+    // The change belongs to the client and meal whose spin button made it,
+    // also when another page is open by now: its own files are rescaled, the
+    // open page's are not.
+    auto paths = meal_paths(tempdir, change.client, change.meal);
     if (!paths)
         return;
-    const std::size_t position = static_cast<std::size_t>(line_source / 2);
+    const std::size_t position = static_cast<std::size_t>(change.line / 2);
     std::optional<NominalBase> base;
     if (auto nominal = read_meal_map(paths->nominal_copy); nominal && position < nominal->size())
         if (auto record = parse_meal_record((*nominal)[position].second))
@@ -231,26 +252,28 @@ void ListBoxWindow::CalculateValueEntry(int meal, int mass_new, int line_source)
     const std::optional<double> stored = parse_decimal(record->mass);
     if (!stored)
         return;
-    const auto values = rescale_line_values(base, mass_new);
-    MealRecord rescaled{line_source,    record->name, format_whole(mass_new), values[0],
-                        values[1],      values[2],    values[3],              values[4]};
+    const auto values = rescale_line_values(base, change.mass);
+    MealRecord rescaled{change.line, record->name, format_whole(change.mass), values[0],
+                        values[1],   values[2],    values[3],                 values[4]};
     (*map)[position].second = format_meal_record(rescaled);
-    if (*stored == mass_new)
+    if (*stored == change.mass)
         return;
     // A failed write leaves the file and the line as they were.
     write_meal_map(paths->meal_file, *map);
-    if (page_notebook == meal)
+    if (page_notebook == change.meal && client == change.client)
         dishes2 = std::move(*map);
     // The redraw works on the page open when it fires; meal M's own page
     // shows the change at its next full redraw.
     Glib::signal_timeout().connect(
         sigc::bind_return(
-            sigc::bind(sigc::mem_fun(*this, &ListBoxWindow::prepare_entry2), line_source), false),
+            sigc::bind(sigc::mem_fun(*this, &ListBoxWindow::prepare_entry2), change.line), false),
         100);
 }
 
 void ListBoxWindow::clicked_button_trash(int line)
 {
+    // The line numbers are those of the page as the user set it.
+    apply_mass_changes();
     auto paths = open_meal_paths();
     if (!paths)
         return;

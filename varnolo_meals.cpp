@@ -15,6 +15,8 @@ std::optional<MealPaths> ListBoxWindow::open_meal_paths() const
 
 bool ListBoxWindow::load_dict_dishes2()
 {
+    // A redraw shows no mass older than one the user has set.
+    apply_mass_changes();
     auto paths = open_meal_paths();
     if (!paths)
         return false;
@@ -83,6 +85,7 @@ bool ListBoxWindow::create_notebook()
 
 void ListBoxWindow::on_page_switch(Gtk::Widget*, guint page_num)
 {
+    apply_mass_changes();
     page_notebook = static_cast<int>(page_num);
     dishes.clear();
     dishes2.clear();
@@ -101,6 +104,7 @@ void ListBoxWindow::on_page_switch(Gtk::Widget*, guint page_num)
 
 void ListBoxWindow::clicked_button_add()
 {
+    apply_mass_changes();
     screen->entry.set_text("");
     screen->entry.set_placeholder_text(program["search data"]);
     auto paths = open_meal_paths();
@@ -114,6 +118,7 @@ void ListBoxWindow::clicked_button_add()
 
 void ListBoxWindow::clicked_button_undo()
 {
+    apply_mass_changes();
     remove_total_rows();
     auto paths = open_meal_paths();
     if (!paths)
@@ -195,13 +200,17 @@ void ListBoxWindow::set_value_to_spinbutton2()
         std::optional<double> mass = parse_decimal(record->mass);
         if (!mass)
             continue;
-        const double before = line->spinbutton.get_value();
-        line->spinbutton.set_value(*mass);
-        // A line's spin button is kept from draw to draw, where a fresh one
-        // would start at 0: a stored mass that the spin button cannot hold
-        // must still reach the rescale, as it would from a fresh one.
+        // Showing the file's own mass changes nothing; a spin button already
+        // showing it keeps what the user may be typing into it.
+        if (line->spinbutton.get_value() != *mass) {
+            showing_masses_ = true;
+            line->spinbutton.set_value(*mass);
+            showing_masses_ = false;
+        }
+        // A stored mass that the spin button cannot hold becomes the mass it
+        // holds, as the change of a fresh spin button, set from 0, would make it.
         const int whole = line->spinbutton.get_value_as_int();
-        if (line->spinbutton.get_value() == before && whole != 0 && whole != *mass)
-            on_value_changed_line(meal, line_number_of(i));
+        if (line->spinbutton.get_value() != 0 && whole != *mass)
+            queue_mass_change(meal, line_number_of(i), whole);
     }
 }

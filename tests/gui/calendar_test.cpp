@@ -92,16 +92,6 @@ protected:
         ADD_FAILURE() << "no File item " << label;
         return nullptr;
     }
-    // Every file of a folder with its content.
-    static std::map<std::string, std::string> folder_files(const std::string& path)
-    {
-        std::map<std::string, std::string> files;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(path, error))
-            files[entry.path().filename().string()] =
-                file_io::read_file(entry.path().string()).value_or("<unreadable>");
-        return files;
-    }
     // Names the calendar window that shows while it lives ("open" or "save") and closes it.
     struct CalendarWatch {
         CalendarWatch()

@@ -1,3 +1,4 @@
+#include "Main/Widget/win_Calendar_save.h"
 #include "work_screen_fixture.h"
 
 namespace {
@@ -251,5 +252,218 @@ TEST_F(MealEditing, AClientNameThatCannotBeAFolderNeverBecomesCurrent)
     EXPECT_EQ(w().get_title(), title);
     EXPECT_FALSE(file_io::is_folder(w().tempdir + "/../x"));
 }
+
+// A meal file from elsewhere with masses the spin buttons cannot hold: each
+// line takes the mass its spin button shows, as a change to it would; a mass
+// that shows as 0 is no change from a new spin button's 0.
+TEST_F(MealEditing, AStoredMassASpinButtonCannotHoldBecomesTheOneItShows)
+{
+    start();
+    new_plan();
+    ASSERT_TRUE(write_meal_map(folder() + "/saved_dictionary_1.pk2",
+                               {{"Jabłko", "0;Jabłko;10000;1.0;1.0;1.0;1.0;1.0"},
+                                {"Banan", "2;Banan;150.4;1.0;1.0;1.0;1.0;1.0"},
+                                {"Masło", "4;Masło;-5;1.0;1.0;1.0;1.0;1.0"}}));
+    for (int round = 0; round < 2; ++round) {
+        s().notebook.set_current_page(1);
+        pump();
+        EXPECT_TRUE(pump_until([&] { return meal(1)[1].second.rfind("2;Banan;150;", 0) == 0; }));
+        // Without a nominal copy the values cannot be rescaled.
+        EXPECT_EQ(meal(1), (MealMap{{"Jabłko", "0;Jabłko;9999;b.d;b.d;b.d;b.d;b.d"},
+                                    {"Banan", "2;Banan;150;b.d;b.d;b.d;b.d;b.d"},
+                                    {"Masło", "4;Masło;-5;1.0;1.0;1.0;1.0;1.0"}}));
+        s().notebook.set_current_page(0);
+        pump();
+    }
+}
+
+// Two actions in a row, as a user makes them. The second may come before the
+// main loop has run what the first one left for it, or after a busy loop has
+// let the first one's redraw fall due; the plan ends as when the loop ran
+// between them.
+enum class Between { LoopRan, Nothing, BusyLoop };
+
+class DeferredWork : public MealEditing, public ::testing::WithParamInterface<Between> {
+protected:
+    // Chleb żytni at 50 g: 129.5 kcal; 4.25, a tie, goes to the even 4.2.
+    static constexpr const char* kChleb50 = "2;Chleb żytni;50;129.5;4.2;1.6;24.1;2.9";
+
+    void run(const std::function<void()>& first, const std::function<void()>& second)
+    {
+        ASSERT_FALSE(HasFatalFailure());
+        first();
+        if (GetParam() != Between::Nothing)
+            pump();
+        if (GetParam() == Between::LoopRan)
+            pump_for(150);  // the first action's redraw too
+        if (GetParam() == Between::BusyLoop)
+            g_usleep(150 * 1000);  // its redraw falls due before what the second action queues
+        second();
+        pump();
+        pump_for(250);  // the redraws of both
+        pump();
+    }
+
+    std::string client_folder(const std::string& name) { return w().tempdir + "/" + name; }
+    MealMap meal_of(const std::string& name, int m)
+    {
+        return read_meal_map(client_folder(name) + "/saved_dictionary_" + std::to_string(m) + ".pk2")
+            .value_or(MealMap{{"<none>", ""}});
+    }
+    void choose(int index) { w().client_selector.combo().set_active(index); }
+    // Every file of these clients' plans, to be found unchanged.
+    void keep(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            kept_[name] = folder_files(client_folder(name));
+    }
+    void expect_kept()
+    {
+        for (const auto& [name, files] : kept_)
+            EXPECT_EQ(folder_files(client_folder(name)), files) << name << "'s plan";
+    }
+    // Varnolo's breakfast as start_with_three_lines leaves it, and Anna's: Banan and Masło.
+    void start_with_anna_too()
+    {
+        write_clients(R"({"Anna": {"name": "Anna", "kcal": 2000.0}})");
+        start_with_three_lines();
+        choose(1);
+        pump();
+        pick("Banan");
+        add();
+        pick("Masło");
+        add();
+        choose(0);
+        pump();
+    }
+    // The text of a shown line up to its grams.
+    std::string line_start(int m, std::size_t i)
+    {
+        const std::vector<std::string> lines = shown_lines(m);
+        if (i >= lines.size())
+            return "<none>";
+        const std::size_t grams = lines[i].find('|', lines[i].find("Gram: "));
+        return lines[i].substr(0, grams);
+    }
+
+private:
+    std::map<std::string, std::map<std::string, std::string>> kept_;
+};
+
+// Scrolling the wheel over the selector: every notch is a client switch. Bea's
+// day came without nominal copies, so any rescale of it would leave "b.d".
+TEST_P(DeferredWork, ABurstOfClientSwitchesChangesNoPlan)
+{
+    write_clients(R"({"Anna": {"name": "Anna", "kcal": 2000.0}, "Bartek": {"name": "Bartek", "kcal": 2500.0},
+                      "Bea": {"name": "Bea", "kcal": 1800.0}})");
+    start();
+    new_plan();
+    choose(1);
+    pump();
+    pick("Banan");
+    add();
+    choose(3);
+    pump();
+    ASSERT_TRUE(write_meal_map(client_folder("Bea") + "/saved_dictionary_0.pk2",
+                               {{"Jabłko", "0;Jabłko;250;130.0;0.8;0.5;34.5;6.0"}}));
+    for (int client : {2, 3, 2}) {
+        choose(client);
+        pump();
+    }
+    keep({"Anna", "Bartek", "Bea"});
+    run([&] { choose(1); }, [&] { choose(3); });
+    expect_kept();
+    EXPECT_EQ(w().client, "Bea");
+    EXPECT_EQ(line_start(0, 0), "Jabłko|Gram: 250");
+    EXPECT_EQ(line_spin(0, 0).get_value_as_int(), 250);
+}
+
+// A tap on a touchpad sends the press and the release at once.
+TEST_P(DeferredWork, TheSaveButtonSavesAMassSetJustBefore)
+{
+    start_with_three_lines();
+    ASSERT_TRUE(file_io::write_file_atomically(folder() + "/varnolo-date", "2025-3-7"));
+    run([&] { line_spin(0, 2).set_value(50); }, [&] { s().button_save.clicked(); });
+    const std::string day = home.path() + "/.local/varnolo/Varnolo/2025-3-7";
+    EXPECT_EQ(s().label_data_status.get_text(), "Zapisano");
+    EXPECT_EQ(read_meal_map(day + "/saved_dictionary_0.pk2").value_or(MealMap(2)).at(1).second, kChleb50);
+    EXPECT_EQ(folder_files(day), folder_files(folder()));
+}
+
+TEST_P(DeferredWork, TheSaveWindowShowsAndMailsAMassSetJustBefore)
+{
+    start_with_three_lines();
+    MealMap viewed;
+    std::vector<std::string> mailed;
+    run([&] { line_spin(0, 2).set_value(50); },
+        [&] {
+            when_shown<CalendarDishSave>([&](CalendarDishSave& window) {
+                viewed = window.dishes[0];
+                mailed = window.dish_email[0];
+                window.close();
+            });
+            s().button_save.clicked();
+        });
+    ASSERT_EQ(viewed.size(), 3u);
+    EXPECT_EQ(viewed[1].second, kChleb50);
+    EXPECT_EQ(mailed, (std::vector<std::string>{"Jabłko", "150", "Chleb żytni", "50", "Masło", "100"}));
+}
+
+TEST_P(DeferredWork, AMassSetBeforeAnotherClientIsChosenStaysWithItsClient)
+{
+    start_with_anna_too();
+    keep({"Anna"});
+    run([&] { line_spin(0, 2).set_value(50); }, [&] { choose(1); });
+    EXPECT_EQ(meal_of("Varnolo", 0).at(1).second, kChleb50);
+    expect_kept();
+    EXPECT_EQ(line_start(0, 1), "Masło|Gram: 100");
+}
+
+TEST_P(DeferredWork, AMassSetJustAfterAClientSwitchStays)
+{
+    start_with_anna_too();
+    keep({"Varnolo"});
+    run([&] { choose(1); }, [&] { line_spin(0, 0).set_value(300); });
+    // Banan 89 kcal, 1.1, 0.3, 22.8 and 2.6 g per 100 g, times 3.
+    EXPECT_EQ(meal_of("Anna", 0).at(0).second, "0;Banan;300;267.0;3.3;0.9;68.4;7.8");
+    expect_kept();
+    EXPECT_EQ(line_start(0, 0), "Banan|Gram: 300");
+}
+
+// The delete renumbers the lines below it.
+TEST_P(DeferredWork, AMassSetBeforeADeleteStaysWithItsLine)
+{
+    start_with_three_lines();
+    run([&] { line_spin(0, 2).set_value(50); }, [&] { trash(0, 0).clicked(); });
+    const MealMap left{{"Chleb żytni", "0;Chleb żytni;50;129.5;4.2;1.6;24.1;2.9"},
+                       {"Masło", "2;Masło;100;717.0;0.9;81.1;0.1;b.d"}};
+    EXPECT_EQ(meal(0), left);
+    EXPECT_EQ(meal(0, "pk1"), left);
+    EXPECT_EQ(line_start(0, 0), "Chleb żytni|Gram: 50");
+}
+
+TEST_P(DeferredWork, TheLastMassOfALineIsTheOneKept)
+{
+    start_with_three_lines();
+    run([&] { line_spin(0, 2).set_value(50); }, [&] { line_spin(0, 2).set_value(60); });
+    // Chleb żytni 259 kcal, 8.5, 3.3, 48.3 and 5.8 g per 100 g, times 0.6.
+    EXPECT_EQ(meal(0).at(1).second, "2;Chleb żytni;60;155.4;5.1;2.0;29.0;3.5");
+    EXPECT_EQ(line_start(0, 1), "Chleb żytni|Gram: 60");
+    EXPECT_EQ(line_spin(0, 2).get_value_as_int(), 60);
+}
+
+std::string between_name(const ::testing::TestParamInfo<Between>& info)
+{
+    switch (info.param) {
+    case Between::LoopRan: return "LoopRanBetween";
+    case Between::Nothing: return "NothingBetween";
+    case Between::BusyLoop: return "BusyLoopBetween";
+    }
+    return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoActions, DeferredWork,
+                         ::testing::Values(Between::LoopRan, Between::Nothing, Between::BusyLoop),
+                         between_name);
 
 }  // namespace

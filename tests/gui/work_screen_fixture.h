@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <map>
+
 #include "Main/Files/dictionary.h"
 #include "Main/Files/meal_file.h"
 #include "gui_support.h"
@@ -137,6 +140,17 @@ protected:
             out.push_back(line);
         }
         return out;
+    }
+
+    // Every file of a folder with its content.
+    static std::map<std::string, std::string> folder_files(const std::string& path)
+    {
+        std::map<std::string, std::string> files;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(path, error))
+            files[entry.path().filename().string()] =
+                file_io::read_file(entry.path().string()).value_or("<unreadable>");
+        return files;
     }
 
     // Set before start() to give the windows other parts of the machine.

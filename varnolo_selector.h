@@ -33,6 +33,8 @@ private:
     void unpack();
     void on_parent_changed(Gtk::Widget* previous);
 
-    Gtk::ComboBoxText combo_;
+    // Declared first so that it is destroyed last: the combo, going, leaves its box
+    // and runs on_parent_changed, which disconnects this.
     sigc::connection changed_;
+    Gtk::ComboBoxText combo_;
 };

@@ -83,7 +83,9 @@ MailNotice PlanMail::clicked_button_email(const std::string& entry_text, const s
     }
     const nlohmann::ordered_json& settings = *dict_data_smtp_;
 
-    entry_email_get_text(entry_text);
+    // Only the entry's own text is the recipient: the address accepted before may have
+    // been typed for another client's plan.
+    const bool entry_accepted = entry_email_get_text(entry_text) == AddressVerdict::Accepted;
 
     for (const auto& [key, line] : missing_key_lines)
         if (!text_of(settings, key))
@@ -103,7 +105,7 @@ MailNotice PlanMail::clicked_button_email(const std::string& entry_text, const s
     const std::optional<int> port = read_port(*port_text);
     if (!port)
         return fail(PlanMailFailure::BadPort);
-    if (!email_)
+    if (!entry_accepted)
         return fail(PlanMailFailure::NoRecipient);
     // The sender passes the same check as the recipient, with its diagnostic.
     AddressCheck from = check_address(*sender);

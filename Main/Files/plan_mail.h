@@ -37,7 +37,7 @@ enum class PlanMailFailure {
     MissingPort,        // port_smtp
     BadPort,            // port_smtp is not a whole number from 1 to 65535
     BadSender,          // adress_email fails the address check
-    NoRecipient,        // no address accepted yet
+    NoRecipient,        // the entry's text fails the address check
     Transport,          // see last_transport_failure()
 };
 
@@ -58,12 +58,13 @@ public:
     // silently, writes "Invalid e-mail address". Returns the verdict.
     AddressVerdict entry_email_get_text(const std::string& text);
 
-    // The send button: reads the mail settings, checks the entry's text, writes
-    // the diagnostic line of each missing key, builds the body (which replaces
-    // shopping_product with the shopping list; a sending that ends before the
-    // body leaves it as it was), the subject and the message, and sends it; on
-    // success writes "send email". date: the window's date text, none while it
-    // has none. client: the window's client at the moment of sending.
+    // The send button: reads the mail settings, checks the entry's text (a
+    // refused one sends nothing), writes the diagnostic line of each missing
+    // key, builds the body (which replaces shopping_product with the shopping
+    // list; a sending that ends before the body leaves it as it was), the
+    // subject and the message, and sends it; on success writes "send email".
+    // date: the window's date text, none while it has none. client: the
+    // window's client at the moment of sending.
     MailNotice clicked_button_email(const std::string& entry_text, const std::string& client,
                                     const std::optional<std::string>& date, const DishEmailLists& dish_email,
                                     std::vector<std::string>& shopping_product);

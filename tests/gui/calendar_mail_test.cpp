@@ -117,6 +117,13 @@ protected:
         window.entry_email.set_text(address);
         button_labelled(window, "Wyślij Jadłospis")->clicked();
     }
+    // Shows the day of the window's client, as a double-click on it does.
+    static void show_day(CalendarDishOpen& window, int year, int month, int day)
+    {
+        window.calendar->select_month(month - 1, year);
+        window.calendar->select_day(day);
+        g_signal_emit_by_name(window.calendar->gobj(), "day-selected-double-click");
+    }
     static std::string today_text()
     {
         Glib::DateTime today = Glib::DateTime::create_now_local();
@@ -269,6 +276,110 @@ TEST_F(CalendarMailTest, TheOpenWindowSendsTheDayShownUnderTheSelectorsClient)
               "Jadłospis na dzień: 2025/3/7\n\n\n"
               "Kolacja\n\nRyż - 70 - Gram\nKasza - b.d - Gram\n\n"
               "\n\nProdukty potrzebne do jadłospisu na dzień: 2025/3/7\n\nKasza\nRyż\n");
+}
+
+TEST_F(CalendarMailTest, TheSaveWindowSendsNothingToAnEarlierAddressWhenTheEntryIsRefused)
+{
+    write_mail_settings_for_server();
+    start();
+    new_plan();
+    pick("Jabłko");
+    add();
+
+    struct Case {
+        const char* entry;
+        const char* out;
+    };
+    const std::vector<Case> cases = {
+        {"klient@example.com x", "Invalid e-mail address\n"},
+        {"", ""},
+    };
+    bool shown = false;
+    when_shown<CalendarDishSave>([&](CalendarDishSave& window) {
+        shown = true;
+        NoticeWatch watch(window);
+        window.entry_email.set_text("klient@example.com");
+        window.entry_email.activate();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string("entry: [") + c.entry + "]");
+            out.str("");
+            send_to(window, c.entry);
+            EXPECT_EQ(out.str(), c.out);
+            EXPECT_TRUE(watch.seen.empty());
+            EXPECT_TRUE(window.get_sensitive());
+        }
+        button_labelled(window, "Anuluj")->clicked();
+    });
+    w().widget_broker_save_as(nullptr);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(server_->records("auth").empty());
+    EXPECT_TRUE(server_->records("data").empty());
+}
+
+// The address accepted for one client must not carry the next client's plan.
+TEST_F(CalendarMailTest, TheOpenWindowSendsNothingWhenTheNextClientsAddressHasASlip)
+{
+    write_mail_settings_for_server();
+    write_clients(R"({"Anna": {"name": "Anna", "age": "34", "kcal": 2000.0},
+                      "Bartek": {"name": "Bartek", "age": "41", "kcal": 2500.0}})");
+    const std::string anna_day = home.path() + "/.local/varnolo/Anna/2025-3-7";
+    const std::string bartek_day = home.path() + "/.local/varnolo/Bartek/2025-3-8";
+    ASSERT_TRUE(file_io::make_folders(anna_day));
+    ASSERT_TRUE(file_io::make_folders(bartek_day));
+    ASSERT_TRUE(write_meal_map(anna_day + "/saved_dictionary_4.pk2", {{"Ryż", "0;Ryż;70;10.0;1.0;0.2;1.0;1.0"}}));
+    ASSERT_TRUE(
+        write_meal_map(bartek_day + "/saved_dictionary_0.pk2", {{"Kasza", "0;Kasza;80;b.d;1.0;0.1;1.0;1.0"}}));
+    start();
+
+    bool shown = false;
+    std::vector<NoticeWatch::Notice> after_anna, after_slip, after_fix;
+    std::string out_of_slip;
+    std::size_t delivered_before_fix = 0;
+    when_shown<CalendarDishOpen>([&](CalendarDishOpen& window) {
+        shown = true;
+        NoticeWatch watch(window);
+        window.client_combo.set_active(1);
+        EXPECT_EQ(window.client, "Anna");
+        show_day(window, 2025, 3, 7);
+        send_to(window, "anna@example.com");
+        after_anna = watch.seen;
+
+        window.client_combo.set_active(2);
+        EXPECT_EQ(window.client, "Bartek");
+        show_day(window, 2025, 3, 8);
+        out.str("");
+        send_to(window, "bartek@example,com");
+        pump();
+        out_of_slip = out.str();
+        after_slip = watch.seen;
+        delivered_before_fix = server_->records("data").size();
+        EXPECT_TRUE(window.get_sensitive());
+
+        // The window is still usable: the address put right sends Bartek's day to him.
+        send_to(window, "bartek@example.com");
+        after_fix = watch.seen;
+        button_labelled(window, "Anuluj")->clicked();
+    });
+    w().widget_broker_open(nullptr);
+    ASSERT_TRUE(shown);
+
+    EXPECT_EQ(after_anna.size(), 1u);
+    EXPECT_EQ(out_of_slip, "Invalid e-mail address\n");
+    EXPECT_EQ(after_slip.size(), 1u) << "a notice for the slip";
+    EXPECT_EQ(delivered_before_fix, 1u);
+    ASSERT_EQ(after_fix.size(), 2u);
+    EXPECT_EQ(after_fix[1].body, "\nPrzesłałem email z jadłospisem.\n");
+
+    const auto data = server_->records("data");
+    ASSERT_EQ(data.size(), 2u);
+    EXPECT_EQ(data[0]["rcpt_tos"], nlohmann::json::array({"anna@example.com"}));
+    EXPECT_EQ(data[0]["subject"], "Jadłospis dla Anna przygotowany przez Varnolo");
+    EXPECT_EQ(data[1]["rcpt_tos"], nlohmann::json::array({"bartek@example.com"}));
+    EXPECT_EQ(data[1]["subject"], "Jadłospis dla Bartek przygotowany przez Varnolo");
+    EXPECT_EQ(without_cr(data[1]["body"]),
+              "Jadłospis na dzień: 2025/3/8\n\n\n"
+              "Śniadanie\n\nKasza - 80 - Gram\n\n"
+              "\n\nProdukty potrzebne do jadłospisu na dzień: 2025/3/8\n\nKasza\n");
 }
 
 }  // namespace

@@ -50,6 +50,10 @@ TEST(AddressCheck, Table)
         // quoted local part's quotes, 254 in all.
         {local_64 + "@example.com", V::Accepted, local_64 + "@example.com"},
         {"\"" + std::string(62, 'a') + "\"@example.com", V::Accepted, "\"" + std::string(62, 'a') + "\"@example.com"},
+        // A quoted pair goes on the wire as typed, its backslash an octet: a
+        // quote, 30 letters, the pair \", 30 letters, a quote: 1 + 30 + 2 + 30 + 1 = 64.
+        {"\"" + std::string(30, 'a') + "\\\"" + std::string(30, 'b') + "\"@example.com", V::Accepted,
+         "\"" + std::string(30, 'a') + "\\\"" + std::string(30, 'b') + "\"@example.com"},
         {local_64 + "@" + domain_189, V::Accepted, local_64 + "@" + domain_189},
         // What the limits do not count: the comment and blanks around the
         // address (271 octets typed), and the typed form of a domain: 376
@@ -97,6 +101,8 @@ TEST(AddressCheck, Table)
         // the wire from 250 octets typed.
         {std::string(65, 'a') + "@example.com", V::Refused, ""},
         {"\"" + std::string(63, 'a') + "\"@example.com", V::Refused, ""},
+        // With 31 letters after the quoted pair: 1 + 30 + 2 + 31 + 1 = 65.
+        {"\"" + std::string(30, 'a') + "\\\"" + std::string(31, 'b') + "\"@example.com", V::Refused, ""},
         {std::string(1000, 'a') + "@example.com", V::Refused, ""},
         {local_64 + "@" + std::string(63, 'b') + "." + std::string(63, 'c') + "." + std::string(62, 'd'),
          V::Refused, ""},

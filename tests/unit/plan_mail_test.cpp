@@ -199,14 +199,33 @@ TEST(PlanMailSending, EndsBeforeAnyConnection)
     }
 }
 
-TEST(PlanMailSending, GoesToTheAddressAcceptedBeforeWhenTheEntryNowFails)
+// An address accepted before may have been typed for another client: a refused
+// entry sends nothing at all, however it was refused.
+TEST(PlanMailSending, AnEntryNowRefusedSendsNothingThoughAnAddressWasAcceptedBefore)
 {
-    Sending s("save_menu", "PL: ");
-    s.mail.entry_email_get_text("pierwszy@example.com");
-    EXPECT_EQ(s.send("pierwszy@example.com x"), MailNotice::EmailSent);
-    EXPECT_EQ(s.out.str(), "Invalid e-mail address\nsend email\n");
-    ASSERT_EQ(s.transport->sent.size(), 1u);
-    EXPECT_EQ(s.transport->sent[0].recipient, "pierwszy@example.com");
+    struct Case {
+        const char* entry;
+        const char* out;
+    };
+    const std::vector<Case> cases = {
+        {"bartek@example,com", "Invalid e-mail address\n"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("entry: [") + c.entry + "]");
+        Sending s("save_menu", "PL: ");
+        s.mail.entry_email_get_text("anna@example.com");
+        EXPECT_EQ(s.send(c.entry), MailNotice::None);
+        EXPECT_EQ(s.out.str(), c.out);
+        EXPECT_TRUE(s.transport->sent.empty());
+
+        // Corrected, the entry sends to its own address.
+        s.out.str("");
+        EXPECT_EQ(s.send("bartek@example.com"), MailNotice::EmailSent);
+        EXPECT_EQ(s.out.str(), "send email\n");
+        ASSERT_EQ(s.transport->sent.size(), 1u);
+        EXPECT_EQ(s.transport->sent[0].recipient, "bartek@example.com");
+    }
 }
 
 TEST(PlanMailSending, PortWithBlanksAroundItsDigits)

@@ -313,22 +313,21 @@ bool load_day(const std::string& home, const std::string& from_client, const Dat
     auto staging = make_own_folder(tempdir, "load");
     if (!staging)
         return say(failed, *folder);
-    if (!copy_into(*day, *staging, &failed)) {
-        remove_all_quietly(*staging);
+    // Gone however the load ends, an exception from make_room included.
+    struct Removed {
+        fs::path path;
+        ~Removed() { remove_all_quietly(path); }
+    } removed{*staging};
+    if (!copy_into(*day, *staging, &failed))
         return say(failed, *folder);
-    }
     // Making room may change the current client; the day goes to the one current afterwards.
     if (make_room) {
         const std::string current = make_room();
         folder = working_folder_path(tempdir, current);
-        if (!folder) {
-            remove_all_quietly(*staging);
+        if (!folder)
             return say(*day, "the working folder of \"" + current + "\"");
-        }
     }
-    const bool placed = place_staged(*staging, *folder);
-    remove_all_quietly(*staging);
-    return placed || say(*day, *folder);
+    return place_staged(*staging, *folder) || say(*day, *folder);
 }
 
 bool delete_day(const std::string& home, const std::string& client, const Date& date)

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "Main/ExternalFile/file_io.h"
 #include "test_support.h"
@@ -257,7 +258,7 @@ TEST_F(PlanArchive, ALoadStartsOnlyOnceTheWholeDayIsCopied)
     EXPECT_EQ(entries_of_temp(), std::vector<std::string>{"Y"});
 }
 
-TEST_F(PlanArchive, TheDayGoesToTheClientMakeRoomLeavesCurrent)
+TEST_F(PlanArchive, TheDayGoesToTheClientMakeRoomLeavesCurrentAndNoStagingOutlivesTheLoad)
 {
     const std::string day = archive("X") + "/2025-3-7";
     write(day + "/saved_dictionary_4.pk2", "dinner");
@@ -270,6 +271,7 @@ TEST_F(PlanArchive, TheDayGoesToTheClientMakeRoomLeavesCurrent)
             names.insert(entry.path().filename().string());
         return names;
     };
+    const std::map<std::string, std::string> plan{{"saved_dictionary_0.pk2", "Y's breakfast"}};
     auto plan_of_y = [&] {
         fs::remove_all(work("Y"));
         write(work("Y") + "/saved_dictionary_0.pk2", "Y's breakfast");
@@ -289,6 +291,15 @@ TEST_F(PlanArchive, TheDayGoesToTheClientMakeRoomLeavesCurrent)
     EXPECT_FALSE(fs::exists(work("Y")));
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(entries_of_temp(), (std::set<std::string>{"Z"}));
+
+    // New failing with an exception: it reaches the caller, the plan stays, the staging goes.
+    plan_of_y();
+    auto failing_new = []() -> std::string { throw std::runtime_error("New failed"); };
+    EXPECT_THROW(plan_archive::load_day(home.path(), "X", {2025, 3, 7}, temp.path(), "Y", err,
+                                        failing_new),
+                 std::runtime_error);
+    EXPECT_EQ(tree(work("Y")), plan);
+    EXPECT_EQ(entries_of_temp(), (std::set<std::string>{"Y", "Z"}));
 }
 
 TEST_F(PlanArchive, SavedDaysAndTheMarksOfAMonth)

@@ -304,8 +304,14 @@ bool load_day(const std::string& home, const std::string& from_client, const Dat
     if (!day || !folder)
         return false;
     auto say = [&](const fs::path& what, const std::string& into) {
-        err << "varnolo: the file \"" << what.string() << "\" could not be loaded into " << into
-            << '\n' << std::flush;
+        std::error_code error;
+        const char* kind = "the file";
+        if (what == fs::path(*day))
+            kind = "the day folder";
+        else if (fs::is_directory(fs::symlink_status(what, error)))
+            kind = "the folder";
+        err << "varnolo: " << kind << " \"" << what.string() << "\" could not be loaded into "
+            << into << '\n' << std::flush;
         return false;
     };
     // In the per-run temporary folder, on the working folder's file system: placing is renames.

@@ -59,10 +59,11 @@ bool save_quickly(const std::string& home, const std::string& tempdir, const std
 // and only then runs `make_room` and puts the staged files in the working folder of the
 // client that `make_room` returns, the client current once it has run (`client`, the current
 // one, without `make_room`); each file replaces its namesake, other files stay. A day that
-// cannot be copied whole leaves every working folder untouched, does not run `make_room`,
-// and `err` names the file that could not be copied. The staging folder is gone however the
-// load ends; an exception from `make_room` reaches the caller. false when the day did not
-// load whole.
+// cannot be copied whole leaves every working folder untouched and does not run `make_room`.
+// The staging folder is gone however the load ends; an exception from `make_room` reaches
+// the caller. A failure puts one line on `err` naming what could not be loaded (the file that
+// could not be copied, or the day folder when it could not be placed) and the folder it was
+// meant for. false when the day did not load whole.
 bool load_day(const std::string& home, const std::string& from_client, const Date& date,
               const std::string& tempdir, const std::string& client, std::ostream& err,
               const std::function<std::string()>& make_room = {});

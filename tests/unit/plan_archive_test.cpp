@@ -300,6 +300,17 @@ TEST_F(PlanArchive, TheDayGoesToTheClientMakeRoomLeavesCurrentAndNoStagingOutliv
                  std::runtime_error);
     EXPECT_EQ(tree(work("Y")), plan);
     EXPECT_EQ(entries_of_temp(), (std::set<std::string>{"Y", "Z"}));
+
+    // Z's plan holds a folder where the day's dinner would go: the day cannot be placed, and
+    // the line names the day's folder and the folder it was meant for.
+    ASSERT_TRUE(file_io::remove_tree(work("Z")));
+    write(work("Z") + "/saved_dictionary_4.pk2/inside", "not a meal");
+    auto switch_to_z = [] { return std::string("Z"); };
+    EXPECT_FALSE(plan_archive::load_day(home.path(), "X", {2025, 3, 7}, temp.path(), "Y", err,
+                                        switch_to_z));
+    EXPECT_EQ(err.str(), "varnolo: the day folder \"" + day + "\" could not be loaded into " + work("Z") + "\n");
+    EXPECT_EQ(tree(work("Y")), plan);
+    EXPECT_EQ(entries_of_temp(), (std::set<std::string>{"Y", "Z"}));
 }
 
 TEST_F(PlanArchive, SavedDaysAndTheMarksOfAMonth)

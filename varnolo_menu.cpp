@@ -81,10 +81,13 @@ bool ListBoxWindow::widget_broker_open(Gtk::Widget*)
     // The loaded day replaces the plan as a new one would, but only once the whole day has
     // been copied; a plan just built is new already.
     bool replaced = false;
+    // New may leave another client current (the clients store unreadable, or this client
+    // gone from it); the day goes to that client, whose plan the screen then shows.
     plan_archive::load_day(home_user, day->client, day->date, tempdir, client, std::cerr, [&] {
         replaced = true;
         if (!from_splash)
             create_new_dish(nullptr);
+        return client;
     });
     if (replaced && screen)
         on_client_switch();

@@ -296,32 +296,44 @@ bool place_staged(const fs::path& staging, const fs::path& folder)
 }  // namespace
 
 bool load_day(const std::string& home, const std::string& from_client, const Date& date,
-              const std::string& tempdir, const std::string& to_client, std::ostream& err,
-              const std::function<void()>& make_room)
+              const std::string& tempdir, const std::string& client, std::ostream& err,
+              const std::function<std::string()>& make_room)
 {
     auto day = day_folder_path(home, from_client, date);
-    auto folder = working_folder_path(tempdir, to_client);
+    auto folder = working_folder_path(tempdir, client);
     if (!day || !folder)
         return false;
-    auto say = [&](const fs::path& what) {
-        err << "varnolo: the file \"" << what.string() << "\" could not be loaded into " << *folder
-            << '\n' << std::flush;
+    auto say = [&](const fs::path& what, const std::string& into) {
+        std::error_code error;
+        const char* kind = "the file";
+        if (what == fs::path(*day))
+            kind = "the day folder";
+        else if (fs::is_directory(fs::symlink_status(what, error)))
+            kind = "the folder";
+        err << "varnolo: " << kind << " \"" << what.string() << "\" could not be loaded into "
+            << into << '\n' << std::flush;
         return false;
     };
     // In the per-run temporary folder, on the working folder's file system: placing is renames.
     fs::path failed = *day;
     auto staging = make_own_folder(tempdir, "load");
     if (!staging)
-        return say(failed);
-    if (!copy_into(*day, *staging, &failed)) {
-        remove_all_quietly(*staging);
-        return say(failed);
+        return say(failed, *folder);
+    // Gone however the load ends, an exception from make_room included.
+    struct Removed {
+        fs::path path;
+        ~Removed() { remove_all_quietly(path); }
+    } removed{*staging};
+    if (!copy_into(*day, *staging, &failed))
+        return say(failed, *folder);
+    // Making room may change the current client; the day goes to the one current afterwards.
+    if (make_room) {
+        const std::string current = make_room();
+        folder = working_folder_path(tempdir, current);
+        if (!folder)
+            return say(*day, "the working folder of \"" + current + "\"");
     }
-    if (make_room)
-        make_room();
-    const bool placed = place_staged(*staging, *folder);
-    remove_all_quietly(*staging);
-    return placed || say(*day);
+    return place_staged(*staging, *folder) || say(*day, *folder);
 }
 
 bool delete_day(const std::string& home, const std::string& client, const Date& date)

@@ -55,14 +55,18 @@ bool save_day(const std::string& home, const std::string& tempdir, const std::st
 bool save_quickly(const std::string& home, const std::string& tempdir, const std::string& client,
                   const std::string& marker_text);
 
-// Loading: copies the day folder of `from_client` whole into a staging folder beside the
-// working folder of `to_client`, and only then runs `make_room` and puts the staged files in
-// the working folder, each replacing its namesake, other files staying. A day that cannot be
-// copied whole leaves the working folder untouched, does not run `make_room`, and `err` names
-// the file that could not be copied. false when the day did not load whole.
+// Loading: copies the day folder of `from_client` whole into a staging folder in `tempdir`,
+// and only then runs `make_room` and puts the staged files in the working folder of the
+// client that `make_room` returns, the client current once it has run (`client`, the current
+// one, without `make_room`); each file replaces its namesake, other files stay. A day that
+// cannot be copied whole leaves every working folder untouched and does not run `make_room`.
+// The staging folder is gone however the load ends; an exception from `make_room` reaches
+// the caller. A failure puts one line on `err` naming what could not be loaded (the file that
+// could not be copied, or the day folder when it could not be placed) and the folder it was
+// meant for. false when the day did not load whole.
 bool load_day(const std::string& home, const std::string& from_client, const Date& date,
-              const std::string& tempdir, const std::string& to_client, std::ostream& err,
-              const std::function<void()>& make_room = {});
+              const std::string& tempdir, const std::string& client, std::ostream& err,
+              const std::function<std::string()>& make_room = {});
 
 // Removes the day folder whole, or nothing of it (it is renamed away first). false when
 // there was no day folder or it could not be moved.

@@ -610,6 +610,51 @@ TEST_F(CalendarTest, AnotherClientsDayLoadedReplacesThePlanAndFileSaveWritesInto
     EXPECT_EQ(folder_files(day), annas_day);
 }
 
+TEST_F(CalendarTest, ADayLoadedAfterNewFellBackToTheDefaultClientShowsInTheDefaultClientsPlan)
+{
+    write_clients(R"({"Anna": {"name": "Anna", "kcal": 2000.0}, "Bartek": {"name": "Bartek", "kcal": 2500.0}})");
+    start();
+    new_plan();
+    w().client_selector.combo().set_active(2);
+    pump();
+    ASSERT_EQ(w().client, "Bartek");
+    pick("Jabłko");
+    add();
+    const std::string bartek = w().tempdir + "/Bartek", fallback = w().tempdir + "/Varnolo";
+    const std::string day = archive("Anna") + "/2025-3-7";
+    ASSERT_TRUE(file_io::make_folders(day));
+    const MealMap dinner{{"Ryż", "0;Ryż;70;10.0;1.0;0.2;1.0;1.0"}};
+    ASSERT_TRUE(write_meal_map(day + "/saved_dictionary_4.pk2", dinner));
+    ASSERT_TRUE(write_meal_map(day + "/saved_dictionary_4.pk1", dinner));
+    ASSERT_TRUE(file_io::write_file_atomically(day + "/varnolo-date", "2025-3-7"));
+    const auto annas_day = folder_files(day);
+    // While the window is up the clients store stops being readable, so New, before the
+    // day is placed, falls back to the default client.
+    bool shown = false;
+    when_shown<CalendarDishOpen>([&](CalendarDishOpen& o) {
+        shown = true;
+        o.client_combo.set_active(1);
+        select(*o.calendar, 2025, 3, 7);
+        ASSERT_TRUE(file_io::write_file_atomically(clients_store_path(home.path()), "not a store"));
+        button_labelled(o, "Wczytaj Jadłospis")->clicked();
+    });
+    std::ostringstream err;
+    std::streambuf* old = std::cerr.rdbuf(err.rdbuf());
+    file_item("Otwórz Jadłospis")->activate();
+    pump();
+    std::cerr.rdbuf(old);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(w().client_selector.combo().get_active_text(), "Varnolo");
+    EXPECT_EQ(w().get_title(), "Varnolo    •   •   Tłuszcz 30 %    •   Białko 15 %    •   "
+                               "Węglowodany 55 %    •   Błonnik 25 Gram ");
+    EXPECT_EQ(s().notebook.get_current_page(), 4);
+    EXPECT_EQ(shown_lines(4),
+              (std::vector<std::string>{"Ryż|Gram: 70|Kcal: 10.0|Białko: 1.0|Tłuszcz: 0.2|Węgl-any: 1.0|Błonnik: 1.0"}));
+    EXPECT_EQ(folder_files(fallback), annas_day);
+    EXPECT_EQ(folder_files(bartek), (std::map<std::string, std::string>{}));
+}
+
 TEST_F(CalendarTest, TheFileMenuAndTheSaveButtonReachTheirLaunchers)
 {
     start();

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "Main/ExternalFile/file_io.h"
 #include "test_support.h"
@@ -223,8 +225,9 @@ TEST_F(PlanArchive, ALoadStartsOnlyOnceTheWholeDayIsCopied)
     int emptied = 0;
     auto make_room = [&] {
         ++emptied;
-        ASSERT_TRUE(file_io::remove_tree(work("Y")));
-        ASSERT_TRUE(file_io::make_folders(work("Y")));
+        EXPECT_TRUE(file_io::remove_tree(work("Y")));
+        EXPECT_TRUE(file_io::make_folders(work("Y")));
+        return std::string("Y");
     };
     auto entries_of_temp = [&] {
         std::vector<std::string> names;
@@ -253,6 +256,61 @@ TEST_F(PlanArchive, ALoadStartsOnlyOnceTheWholeDayIsCopied)
                                    {"varnolo-date", "2025-3-7"}}));
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(entries_of_temp(), std::vector<std::string>{"Y"});
+}
+
+TEST_F(PlanArchive, TheDayGoesToTheClientMakeRoomLeavesCurrentAndNoStagingOutlivesTheLoad)
+{
+    const std::string day = archive("X") + "/2025-3-7";
+    write(day + "/saved_dictionary_4.pk2", "dinner");
+    write(day + "/varnolo-date", "2025-3-7");
+    const std::map<std::string, std::string> loaded{{"saved_dictionary_4.pk2", "dinner"},
+                                                    {"varnolo-date", "2025-3-7"}};
+    auto entries_of_temp = [&] {
+        std::set<std::string> names;
+        for (auto& entry : fs::directory_iterator(temp.path()))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const std::map<std::string, std::string> plan{{"saved_dictionary_0.pk2", "Y's breakfast"}};
+    auto plan_of_y = [&] {
+        fs::remove_all(work("Y"));
+        write(work("Y") + "/saved_dictionary_0.pk2", "Y's breakfast");
+    };
+    std::ostringstream err;
+
+    // New empties Y's plan and, the clients store gone, leaves the default client Z current.
+    plan_of_y();
+    auto new_switching_to_z = [&] {
+        EXPECT_TRUE(file_io::remove_tree(work("Y")));
+        EXPECT_TRUE(file_io::make_folders(work("Z")));
+        return std::string("Z");
+    };
+    EXPECT_TRUE(plan_archive::load_day(home.path(), "X", {2025, 3, 7}, temp.path(), "Y", err,
+                                       new_switching_to_z));
+    EXPECT_EQ(tree(work("Z")), loaded);
+    EXPECT_FALSE(fs::exists(work("Y")));
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(entries_of_temp(), (std::set<std::string>{"Z"}));
+
+    // New failing with an exception: it reaches the caller, the plan stays, the staging goes.
+    plan_of_y();
+    auto failing_new = []() -> std::string { throw std::runtime_error("New failed"); };
+    EXPECT_THROW(plan_archive::load_day(home.path(), "X", {2025, 3, 7}, temp.path(), "Y", err,
+                                        failing_new),
+                 std::runtime_error);
+    EXPECT_EQ(tree(work("Y")), plan);
+    EXPECT_EQ(entries_of_temp(), (std::set<std::string>{"Y", "Z"}));
+
+    // Z's plan holds a folder where the day's dinner would go: the day cannot be placed, and
+    // the line names the day's folder and the folder it was meant for.
+    ASSERT_TRUE(file_io::remove_tree(work("Z")));
+    write(work("Z") + "/saved_dictionary_4.pk2/inside", "not a meal");
+    auto switch_to_z = [] { return std::string("Z"); };
+    EXPECT_FALSE(plan_archive::load_day(home.path(), "X", {2025, 3, 7}, temp.path(), "Y", err,
+                                        switch_to_z));
+    EXPECT_EQ(err.str(), "varnolo: the day folder \"" + day + "\" could not be loaded into " + work("Z") + "\n");
+    EXPECT_EQ(tree(work("Y")), plan);
+    EXPECT_EQ(entries_of_temp(), (std::set<std::string>{"Y", "Z"}));
 }
 
 TEST_F(PlanArchive, SavedDaysAndTheMarksOfAMonth)

@@ -92,6 +92,48 @@ protected:
         ADD_FAILURE() << "no File item " << label;
         return nullptr;
     }
+    // Anna, Bartek and the default client; Bartek current, with Jabłko for breakfast.
+    void start_as_bartek_with_a_breakfast()
+    {
+        write_clients(R"({"Anna": {"name": "Anna", "kcal": 2000.0}, "Bartek": {"name": "Bartek", "kcal": 2500.0}})");
+        start();
+        new_plan();
+        w().client_selector.combo().set_active(2);
+        pump();
+        ASSERT_EQ(w().client, "Bartek");
+        pick("Jabłko");
+        add();
+    }
+    // Anna's day 2025-3-7: a dinner with its nominal copy, and the day's own marker.
+    std::string save_annas_dinner()
+    {
+        const std::string day = archive("Anna") + "/2025-3-7";
+        EXPECT_TRUE(file_io::make_folders(day));
+        const MealMap dinner{{"Ryż", "0;Ryż;70;10.0;1.0;0.2;1.0;1.0"}};
+        EXPECT_TRUE(write_meal_map(day + "/saved_dictionary_4.pk2", dinner));
+        EXPECT_TRUE(write_meal_map(day + "/saved_dictionary_4.pk1", dinner));
+        EXPECT_TRUE(file_io::write_file_atomically(day + "/varnolo-date", "2025-3-7"));
+        return day;
+    }
+    static constexpr const char* kRiceLine =
+        "Ryż|Gram: 70|Kcal: 10.0|Białko: 1.0|Tłuszcz: 0.2|Węgl-any: 1.0|Błonnik: 1.0";
+    // File > Open, Anna's day chosen and loaded; `before_load` runs just before the click.
+    // Whether the window showed.
+    bool load_annas_day(const std::function<void()>& before_load = {})
+    {
+        bool shown = false;
+        when_shown<CalendarDishOpen>([&](CalendarDishOpen& o) {
+            shown = true;
+            o.client_combo.set_active(1);
+            select(*o.calendar, 2025, 3, 7);
+            if (before_load)
+                before_load();
+            button_labelled(o, "Wczytaj Jadłospis")->clicked();
+        });
+        file_item("Otwórz Jadłospis")->activate();
+        pump();
+        return shown;
+    }
     // Names the calendar window that shows while it lives ("open" or "save") and closes it.
     struct CalendarWatch {
         CalendarWatch()
@@ -558,40 +600,17 @@ TEST_F(CalendarTest, TheOpenWindowLeavesThePlanAsItWasUntilADayIsLoaded)
 
 TEST_F(CalendarTest, AnotherClientsDayLoadedReplacesThePlanAndFileSaveWritesIntoTheCurrentClientsArchive)
 {
-    write_clients(R"({"Anna": {"name": "Anna", "kcal": 2000.0}, "Bartek": {"name": "Bartek", "kcal": 2500.0}})");
-    start();
-    new_plan();
-    w().client_selector.combo().set_active(2);
-    pump();
-    ASSERT_EQ(w().client, "Bartek");
+    start_as_bartek_with_a_breakfast();
     const std::string title = w().get_title();
-    pick("Jabłko");
-    add();
-    // Anna's day: a dinner with its nominal copy, and the day's own marker.
-    const std::string day = archive("Anna") + "/2025-3-7";
-    ASSERT_TRUE(file_io::make_folders(day));
-    const MealMap dinner{{"Ryż", "0;Ryż;70;10.0;1.0;0.2;1.0;1.0"}};
-    ASSERT_TRUE(write_meal_map(day + "/saved_dictionary_4.pk2", dinner));
-    ASSERT_TRUE(write_meal_map(day + "/saved_dictionary_4.pk1", dinner));
-    ASSERT_TRUE(file_io::write_file_atomically(day + "/varnolo-date", "2025-3-7"));
+    const std::string day = save_annas_dinner();
     const auto annas_day = folder_files(day);
-    bool shown = false;
-    when_shown<CalendarDishOpen>([&](CalendarDishOpen& o) {
-        shown = true;
-        o.client_combo.set_active(1);
-        select(*o.calendar, 2025, 3, 7);
-        button_labelled(o, "Wczytaj Jadłospis")->clicked();
-    });
-    file_item("Otwórz Jadłospis")->activate();
-    pump();
-    ASSERT_TRUE(shown);
+    ASSERT_TRUE(load_annas_day());
     // Bartek's plan is Anna's day now, and nothing of his breakfast; the window stays his.
     EXPECT_EQ(folder_files(folder()), annas_day);
     EXPECT_EQ(w().client, "Bartek");
     EXPECT_EQ(w().get_title(), title);
     EXPECT_EQ(s().notebook.get_current_page(), 4);
-    EXPECT_EQ(shown_lines(4),
-              (std::vector<std::string>{"Ryż|Gram: 70|Kcal: 10.0|Białko: 1.0|Tłuszcz: 0.2|Węgl-any: 1.0|Błonnik: 1.0"}));
+    EXPECT_EQ(shown_lines(4), std::vector<std::string>{kRiceLine});
     EXPECT_EQ(shown_lines(0), std::vector<std::string>{});
 
     pick("Banan");
@@ -612,36 +631,16 @@ TEST_F(CalendarTest, AnotherClientsDayLoadedReplacesThePlanAndFileSaveWritesInto
 
 TEST_F(CalendarTest, ADayLoadedAfterNewFellBackToTheDefaultClientShowsInTheDefaultClientsPlan)
 {
-    write_clients(R"({"Anna": {"name": "Anna", "kcal": 2000.0}, "Bartek": {"name": "Bartek", "kcal": 2500.0}})");
-    start();
-    new_plan();
-    w().client_selector.combo().set_active(2);
-    pump();
-    ASSERT_EQ(w().client, "Bartek");
-    pick("Jabłko");
-    add();
+    start_as_bartek_with_a_breakfast();
     const std::string bartek = w().tempdir + "/Bartek", fallback = w().tempdir + "/Varnolo";
-    const std::string day = archive("Anna") + "/2025-3-7";
-    ASSERT_TRUE(file_io::make_folders(day));
-    const MealMap dinner{{"Ryż", "0;Ryż;70;10.0;1.0;0.2;1.0;1.0"}};
-    ASSERT_TRUE(write_meal_map(day + "/saved_dictionary_4.pk2", dinner));
-    ASSERT_TRUE(write_meal_map(day + "/saved_dictionary_4.pk1", dinner));
-    ASSERT_TRUE(file_io::write_file_atomically(day + "/varnolo-date", "2025-3-7"));
-    const auto annas_day = folder_files(day);
+    const auto annas_day = folder_files(save_annas_dinner());
     // While the window is up the clients store stops being readable, so New, before the
     // day is placed, falls back to the default client.
-    bool shown = false;
-    when_shown<CalendarDishOpen>([&](CalendarDishOpen& o) {
-        shown = true;
-        o.client_combo.set_active(1);
-        select(*o.calendar, 2025, 3, 7);
-        ASSERT_TRUE(file_io::write_file_atomically(clients_store_path(home.path()), "not a store"));
-        button_labelled(o, "Wczytaj Jadłospis")->clicked();
-    });
     std::ostringstream err;
     std::streambuf* old = std::cerr.rdbuf(err.rdbuf());
-    file_item("Otwórz Jadłospis")->activate();
-    pump();
+    const bool shown = load_annas_day([&] {
+        ASSERT_TRUE(file_io::write_file_atomically(clients_store_path(home.path()), "not a store"));
+    });
     std::cerr.rdbuf(old);
     ASSERT_TRUE(shown);
     EXPECT_EQ(err.str(), "");
@@ -649,8 +648,7 @@ TEST_F(CalendarTest, ADayLoadedAfterNewFellBackToTheDefaultClientShowsInTheDefau
     EXPECT_EQ(w().get_title(), "Varnolo    •   •   Tłuszcz 30 %    •   Białko 15 %    •   "
                                "Węglowodany 55 %    •   Błonnik 25 Gram ");
     EXPECT_EQ(s().notebook.get_current_page(), 4);
-    EXPECT_EQ(shown_lines(4),
-              (std::vector<std::string>{"Ryż|Gram: 70|Kcal: 10.0|Białko: 1.0|Tłuszcz: 0.2|Węgl-any: 1.0|Błonnik: 1.0"}));
+    EXPECT_EQ(shown_lines(4), std::vector<std::string>{kRiceLine});
     EXPECT_EQ(folder_files(fallback), annas_day);
     EXPECT_EQ(folder_files(bartek), (std::map<std::string, std::string>{}));
 }

@@ -82,6 +82,9 @@ ListBoxWindow::ListBoxWindow(ConfigStore& config_store, Platform platform_)
 
 ListBoxWindow::~ListBoxWindow()
 {
+    // A spin button holding a typed mass takes it when it loses the focus: let that
+    // happen now, while the screen it reports to is whole, not while it is destroyed.
+    unset_focus();
     for (sigc::connection* source : {&timeout_id, &timeout_status_id})
         source->disconnect();
 }

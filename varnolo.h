@@ -107,6 +107,9 @@ public:
     // Writes every mass change still queued, in order: whatever reads or changes the plan
     // next meets the masses the user set.
     void apply_mass_changes();
+    // The same for a user's action, a mass typed into the focused spin button and not yet
+    // taken first among them.
+    void commit_masses();
     void clicked_button_trash(int line);
 
     // Totals, target row and clients (varnolo_totals.cpp, varnolo_clients.cpp).

@@ -33,7 +33,7 @@ void ListBoxWindow::rebuild_client_selector()
 void ListBoxWindow::on_client_combo_changed()
 {
     // A mass set for the client shown so far is written to that client's plan.
-    apply_mass_changes();
+    commit_masses();
     WorkScreen& s = *screen;
     Gtk::ComboBoxText& combo = client_selector.combo();
     const int index = combo.get_active_row_number();

@@ -228,6 +228,15 @@ void ListBoxWindow::apply_mass_changes()
         apply_next_mass_change();
 }
 
+void ListBoxWindow::commit_masses()
+{
+    // A menu or the selector's wheel leaves the focus where it is: a mass typed
+    // there is taken as leaving the spin button would take it.
+    if (auto* spin = dynamic_cast<Gtk::SpinButton*>(get_focus()))
+        spin->update();
+    apply_mass_changes();
+}
+
 void ListBoxWindow::CalculateValueEntry(const MassChange& change)
 {
     // The change belongs to the client and meal whose spin button made it,
@@ -273,7 +282,7 @@ void ListBoxWindow::CalculateValueEntry(const MassChange& change)
 void ListBoxWindow::clicked_button_trash(int line)
 {
     // The line numbers are those of the page as the user set it.
-    apply_mass_changes();
+    commit_masses();
     auto paths = open_meal_paths();
     if (!paths)
         return;

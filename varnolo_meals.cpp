@@ -85,7 +85,7 @@ bool ListBoxWindow::create_notebook()
 
 void ListBoxWindow::on_page_switch(Gtk::Widget*, guint page_num)
 {
-    apply_mass_changes();
+    commit_masses();
     page_notebook = static_cast<int>(page_num);
     dishes.clear();
     dishes2.clear();
@@ -104,7 +104,7 @@ void ListBoxWindow::on_page_switch(Gtk::Widget*, guint page_num)
 
 void ListBoxWindow::clicked_button_add()
 {
-    apply_mass_changes();
+    commit_masses();
     screen->entry.set_text("");
     screen->entry.set_placeholder_text(program["search data"]);
     auto paths = open_meal_paths();
@@ -118,7 +118,7 @@ void ListBoxWindow::clicked_button_add()
 
 void ListBoxWindow::clicked_button_undo()
 {
-    apply_mass_changes();
+    commit_masses();
     remove_total_rows();
     auto paths = open_meal_paths();
     if (!paths)
@@ -200,13 +200,10 @@ void ListBoxWindow::set_value_to_spinbutton2()
         std::optional<double> mass = parse_decimal(record->mass);
         if (!mass)
             continue;
-        // Showing the file's own mass changes nothing; a spin button already
-        // showing it keeps what the user may be typing into it.
-        if (line->spinbutton.get_value() != *mass) {
-            showing_masses_ = true;
-            line->spinbutton.set_value(*mass);
-            showing_masses_ = false;
-        }
+        // Showing the file's own mass changes nothing.
+        showing_masses_ = true;
+        line->spinbutton.set_value(*mass);
+        showing_masses_ = false;
         // A stored mass that the spin button cannot hold becomes the mass it
         // holds, as the change of a fresh spin button, set from 0, would make it.
         const int whole = line->spinbutton.get_value_as_int();

@@ -97,7 +97,7 @@ bool ListBoxWindow::widget_broker_open(Gtk::Widget*)
 bool ListBoxWindow::widget_broker_save(Gtk::Widget*)
 {
     // The day saved holds every mass set before the click.
-    apply_mass_changes();
+    commit_masses();
     // Without a marker that names a day, the plan needs a day chosen first.
     std::optional<std::string> marker = plan_archive::read_marker(tempdir, client);
     if (!marker)
@@ -118,7 +118,7 @@ bool ListBoxWindow::widget_broker_save_as(Gtk::Widget*)
 void ListBoxWindow::run_secondary(const std::function<void()>& entry)
 {
     // A window that shows, saves or replaces the plan finds the masses the user set.
-    apply_mass_changes();
+    commit_masses();
     secondary_window::while_insensitive(*this, entry);
 }
 

@@ -47,7 +47,7 @@ void ListBoxWindow::add_style(const std::string& css)
 
 void ListBoxWindow::create_new_dish(Gtk::Widget*)
 {
-    apply_mass_changes();
+    commit_masses();
     if (auto folder = working_folder_path(tempdir, client))
         file_io::remove_tree(*folder);
     dishes.clear();

@@ -28,6 +28,38 @@ protected:
         auto* row = s().grid_dish[m].get_child_at(0, n);
         return *dynamic_cast<Gtk::Button*>(find_by_name(*row, "button_trash_" + std::to_string(n)));
     }
+    // Chleb żytni at 50 g: 129.5 kcal; 4.25, a tie, goes to the even 4.2.
+    static constexpr const char* kChleb50 = "2;Chleb żytni;50;129.5;4.2;1.6;24.1;2.9";
+    std::string client_folder(const std::string& name) { return w().tempdir + "/" + name; }
+    MealMap meal_of(const std::string& name, int m)
+    {
+        return read_meal_map(client_folder(name) + "/saved_dictionary_" + std::to_string(m) + ".pk2")
+            .value_or(MealMap{{"<none>", ""}});
+    }
+    void choose(int index) { w().client_selector.combo().set_active(index); }
+    // Varnolo's breakfast as start_with_three_lines leaves it, and Anna's: Banan and Masło.
+    void start_with_anna_too()
+    {
+        write_clients(R"({"Anna": {"name": "Anna", "kcal": 2000.0}})");
+        start_with_three_lines();
+        choose(1);
+        pump();
+        pick("Banan");
+        add();
+        pick("Masło");
+        add();
+        choose(0);
+        pump();
+    }
+    // The text of a shown line up to its grams.
+    std::string line_start(int m, std::size_t i)
+    {
+        const std::vector<std::string> lines = shown_lines(m);
+        if (i >= lines.size())
+            return "<none>";
+        const std::size_t grams = lines[i].find('|', lines[i].find("Gram: "));
+        return lines[i].substr(0, grams);
+    }
     // Waits out the 100 ms before a rescaled line is drawn again.
     void wait_for_redraw(const std::function<bool()>& done) { EXPECT_TRUE(pump_until(done)); pump(); }
 };
@@ -277,6 +309,62 @@ TEST_F(MealEditing, AStoredMassASpinButtonCannotHoldBecomesTheOneItShows)
     }
 }
 
+// A mass typed and not yet taken (no Enter, the focus still in its spin
+// button): a menu or the selector's wheel leaves the focus where it is, and
+// what they do takes the mass first.
+TEST_F(MealEditing, AMassTypedAndNotYetTakenIsTakenByWhatComesNext)
+{
+    const std::string day = home.path() + "/.local/varnolo/Varnolo/2025-3-7";
+    MealMap viewed;
+    struct Case {
+        const char* action;
+        std::function<void()> act, check;
+    } cases[] = {
+        {"File > Save",
+         [&] {
+             ASSERT_TRUE(file_io::write_file_atomically(folder() + "/varnolo-date", "2025-3-7"));
+             w().widget_broker_save(nullptr);
+         },
+         [&] { EXPECT_EQ(read_meal_map(day + "/saved_dictionary_0.pk2").value_or(MealMap(2)).at(1).second, kChleb50); }},
+        {"File > Save as",
+         [&] {
+             when_shown<CalendarDishSave>([&](CalendarDishSave& window) {
+                 viewed = window.dishes[0];
+                 window.close();
+             });
+             w().widget_broker_save_as(nullptr);
+         },
+         [&] { EXPECT_EQ(viewed.size() > 1 ? viewed[1].second : "<none>", kChleb50); }},
+        {"another client chosen", [&] { choose(1); },
+         [&] { EXPECT_EQ(line_start(0, 1), "Masło|Gram: 100"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        window_.reset();
+        start_with_anna_too();
+        Gtk::SpinButton& spin = line_spin(0, 2);
+        spin.grab_focus();
+        spin.set_text("50");
+        c.act();
+        pump();
+        EXPECT_EQ(meal_of("Varnolo", 0).at(1).second, kChleb50);
+        c.check();
+    }
+}
+
+// The close button ends the main loop and the window goes with the spin button
+// that holds the focus and a typed mass.
+TEST_F(MealEditing, AWindowGoesQuietlyWithAMassStillTyped)
+{
+    start_with_three_lines();
+    Gtk::SpinButton& spin = line_spin(0, 2);
+    spin.grab_focus();
+    spin.set_text("50");
+    window_.reset();
+    pump();
+    EXPECT_TRUE(gtk_complaints().empty());
+}
+
 // Two actions in a row, as a user makes them. The second may come before the
 // main loop has run what the first one left for it, or after a busy loop has
 // let the first one's redraw fall due; the plan ends as when the loop ran
@@ -285,9 +373,6 @@ enum class Between { LoopRan, Nothing, BusyLoop };
 
 class DeferredWork : public MealEditing, public ::testing::WithParamInterface<Between> {
 protected:
-    // Chleb żytni at 50 g: 129.5 kcal; 4.25, a tie, goes to the even 4.2.
-    static constexpr const char* kChleb50 = "2;Chleb żytni;50;129.5;4.2;1.6;24.1;2.9";
-
     void run(const std::function<void()>& first, const std::function<void()>& second)
     {
         ASSERT_FALSE(HasFatalFailure());
@@ -304,13 +389,6 @@ protected:
         pump();
     }
 
-    std::string client_folder(const std::string& name) { return w().tempdir + "/" + name; }
-    MealMap meal_of(const std::string& name, int m)
-    {
-        return read_meal_map(client_folder(name) + "/saved_dictionary_" + std::to_string(m) + ".pk2")
-            .value_or(MealMap{{"<none>", ""}});
-    }
-    void choose(int index) { w().client_selector.combo().set_active(index); }
     // Every file of these clients' plans, to be found unchanged.
     void keep(std::initializer_list<const char*> names)
     {
@@ -321,29 +399,6 @@ protected:
     {
         for (const auto& [name, files] : kept_)
             EXPECT_EQ(folder_files(client_folder(name)), files) << name << "'s plan";
-    }
-    // Varnolo's breakfast as start_with_three_lines leaves it, and Anna's: Banan and Masło.
-    void start_with_anna_too()
-    {
-        write_clients(R"({"Anna": {"name": "Anna", "kcal": 2000.0}})");
-        start_with_three_lines();
-        choose(1);
-        pump();
-        pick("Banan");
-        add();
-        pick("Masło");
-        add();
-        choose(0);
-        pump();
-    }
-    // The text of a shown line up to its grams.
-    std::string line_start(int m, std::size_t i)
-    {
-        const std::vector<std::string> lines = shown_lines(m);
-        if (i >= lines.size())
-            return "<none>";
-        const std::size_t grams = lines[i].find('|', lines[i].find("Gram: "));
-        return lines[i].substr(0, grams);
     }
 
 private:

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "../unit/plan_mail_examples.h"
 #include "../unit/smtp_test_server.h"
 #include "Main/ExternalFile/credential_store.h"
 #include "Main/ExternalFile/smtp_transport.h"
@@ -286,21 +287,13 @@ TEST_F(CalendarMailTest, TheSaveWindowSendsNothingToAnEarlierAddressWhenTheEntry
     pick("Jabłko");
     add();
 
-    struct Case {
-        const char* entry;
-        const char* out;
-    };
-    const std::vector<Case> cases = {
-        {"klient@example.com x", "Invalid e-mail address\n"},
-        {"", ""},
-    };
     bool shown = false;
     when_shown<CalendarDishSave>([&](CalendarDishSave& window) {
         shown = true;
         NoticeWatch watch(window);
         window.entry_email.set_text("klient@example.com");
         window.entry_email.activate();
-        for (const auto& c : cases) {
+        for (const auto& c : mail_examples::refused_entries) {
             SCOPED_TRACE(std::string("entry: [") + c.entry + "]");
             out.str("");
             send_to(window, c.entry);

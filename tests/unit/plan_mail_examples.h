@@ -31,6 +31,17 @@ inline std::string join_lines(const std::vector<std::string>& lines)
     return text;
 }
 
+// The ways an entry is refused: a slip, which the check reports on standard
+// output, and an empty entry, which it refuses silently.
+struct RefusedEntry {
+    const char* entry;
+    const char* out;
+};
+inline const std::vector<RefusedEntry> refused_entries = {
+    {"bartek@example,com", "Invalid e-mail address\n"},
+    {"", ""},
+};
+
 inline const std::string worked_date = "na dzień: 2026/3/7";
 
 // The worked example: breakfast A 100 g, B 150 g; dinner C 200 g, A 50 g.

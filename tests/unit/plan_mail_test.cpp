@@ -203,15 +203,7 @@ TEST(PlanMailSending, EndsBeforeAnyConnection)
 // entry sends nothing at all, however it was refused.
 TEST(PlanMailSending, AnEntryNowRefusedSendsNothingThoughAnAddressWasAcceptedBefore)
 {
-    struct Case {
-        const char* entry;
-        const char* out;
-    };
-    const std::vector<Case> cases = {
-        {"bartek@example,com", "Invalid e-mail address\n"},
-        {"", ""},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : mail_examples::refused_entries) {
         SCOPED_TRACE(std::string("entry: [") + c.entry + "]");
         Sending s("save_menu", "PL: ");
         s.mail.entry_email_get_text("anna@example.com");

@@ -27,8 +27,8 @@ const std::vector<Glib::ustring> kCredits = {
 
 }  // namespace
 
-AboutBoxWindow::AboutBoxWindow(ConfigStore& config, const Platform& platform)
-    : platform_(platform)
+AboutBoxWindow::AboutBoxWindow(ConfigStore& config, Platform platform)
+    : platform_(std::move(platform))
 {
     const auto& display =
         dictionary::display_language_or_default(config.get("Settings", "lang").value_or(""));

@@ -17,7 +17,7 @@ public:
     static constexpr const char* kWebsite = "https://varnolo.example/";
 
     // Shows the About box and returns once it has been closed.
-    AboutBoxWindow(ConfigStore& config, const Platform& platform);
+    AboutBoxWindow(ConfigStore& config, Platform platform);
 
     bool about_dialog();
     // Every link of the box goes to the user's browser, once.
@@ -29,7 +29,8 @@ public:
     dictionary::Section about_info;
 
 private:
-    const Platform& platform_;
+    // The window's own copy: a caller may pass a temporary.
+    const Platform platform_;
 };
 
 namespace win_About {

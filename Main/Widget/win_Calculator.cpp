@@ -38,9 +38,9 @@ constexpr int kEntryChars = 8;
 
 }  // namespace
 
-CalculatorCalories::CalculatorCalories(ConfigStore& config, const Platform& platform,
+CalculatorCalories::CalculatorCalories(ConfigStore& config, Platform platform,
                                        std::ostream& err)
-    : config_(config), platform_(platform), err_(err)
+    : config_(config), platform_(std::move(platform)), err_(err)
 {
     // Without a `lang` the calculator speaks UK English.
     const dictionary::DisplayLanguage& display =

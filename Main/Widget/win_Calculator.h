@@ -16,7 +16,7 @@
 class CalculatorCalories : public Gtk::Window {
 public:
     // Builds and shows the window; `err` hears of a store that could not be written.
-    CalculatorCalories(ConfigStore& config, const Platform& platform, std::ostream& err);
+    CalculatorCalories(ConfigStore& config, Platform platform, std::ostream& err);
 
     // The entry: shows the calculator and runs a nested main loop until it is closed.
     // It closes with the caller, too.
@@ -71,7 +71,8 @@ private:
     bool any_value_empty() const;
 
     ConfigStore& config_;
-    const Platform& platform_;
+    // The window's own copy: a caller may pass a temporary.
+    const Platform platform_;
     std::ostream& err_;
     // The choices fill before the working record exists: their first selection is not taken.
     bool record_open_ = false;

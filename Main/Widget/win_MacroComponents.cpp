@@ -21,8 +21,8 @@ constexpr int kEntryChars = 6;
 
 }  // namespace
 
-MacroComponents::MacroComponents(ConfigStore& config, const Platform& platform, std::ostream& err)
-    : config_(config), platform_(platform), err_(err)
+MacroComponents::MacroComponents(ConfigStore& config, Platform platform, std::ostream& err)
+    : config_(config), platform_(std::move(platform)), err_(err)
 {
     // Without a `lang` the window speaks UK English.
     const dictionary::DisplayLanguage& display =

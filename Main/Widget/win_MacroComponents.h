@@ -16,7 +16,7 @@
 class MacroComponents : public Gtk::Window {
 public:
     // Builds and shows the window; `err` hears of a store that could not be written.
-    MacroComponents(ConfigStore& config, const Platform& platform, std::ostream& err);
+    MacroComponents(ConfigStore& config, Platform platform, std::ostream& err);
 
     // The entry: shows the window and runs a nested main loop until it is closed.
     // It closes with the caller, too.
@@ -64,6 +64,7 @@ private:
     void notice(bool (*runing)(Gtk::Window*, ConfigStore&, std::ostream&));
 
     ConfigStore& config_;
-    const Platform& platform_;
+    // The window's own copy: a caller may pass a temporary.
+    const Platform platform_;
     std::ostream& err_;
 };

@@ -15,14 +15,23 @@ void AnimationPause::pause()
     }
     stop_waiting_for_frame();
     back_.disconnect();
-    back_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &AnimationPause::on_time_to_resume),
-                                           kBackWithoutFrame);
+    // The wait for a frame counts from when the switch's own work has returned to the loop:
+    // on a slow machine the theme alone may take longer than the wait.
+    back_ = Glib::signal_idle().connect(sigc::mem_fun(*this, &AnimationPause::on_switch_done),
+                                        Glib::PRIORITY_HIGH);
     if (window_.get_mapped() && window_.get_window()) {
         clock_ = window_.get_window()->get_frame_clock();
         if (clock_)
             painted_handler_ = g_signal_connect_swapped(clock_->gobj(), "after-paint",
                                                         G_CALLBACK(on_painted), this);
     }
+}
+
+bool AnimationPause::on_switch_done()
+{
+    back_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &AnimationPause::on_time_to_resume),
+                                           kBackWithoutFrame);
+    return false;
 }
 
 void AnimationPause::on_painted(AnimationPause* self)

@@ -22,6 +22,7 @@ public:
     void resume();
 
 private:
+    bool on_switch_done();
     static void on_painted(AnimationPause* self);
     void stop_waiting_for_frame();
     bool on_time_to_resume();

@@ -646,6 +646,28 @@ TEST_F(OptionsLauncherTest, ASwitchPausesAnimationsUntilItsFrameIsPaintedAndGive
     animations() = before;
 }
 
+// On a slow machine loading the theme alone may take longer than the pause waits for a
+// frame that never comes; the frame that shows the theme is still painted without them.
+TEST_F(OptionsLauncherTest, AThemeSlowerToLoadThanTheWaitForItsFrameStillPausesAnimations)
+{
+    start();
+    new_plan();
+    const bool before = animations().get_value();
+    animations() = true;
+    sigc::connection slow = Gtk::Settings::get_default()
+                                ->property_gtk_application_prefer_dark_theme()
+                                .signal_changed()
+                                .connect([] { g_usleep(1200 * 1000); });
+    w().config.set("Settings", "theme", "Dark");
+    w().change_theme();
+    const Frame first = next_frame();
+    slow.disconnect();
+    EXPECT_TRUE(prefers_dark());
+    EXPECT_FALSE(first.animations);
+    EXPECT_TRUE(pump_until([&] { return animations().get_value(); }));
+    animations() = before;
+}
+
 TEST_F(OptionsLauncherTest, AfterTheWindowTheSelectorLosesTheDeletedClientAndTheDefaultIsChosen)
 {
     write_clients(kClients);

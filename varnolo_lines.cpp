@@ -54,7 +54,11 @@ int name_label_width(Gtk::Label& label)
     else
         font.set_size(size);
     font.set_weight(Pango::WEIGHT_BOLD);  // <b>
-    Pango::FontMetrics metrics = context->get_metrics(font, context->get_language());
+    // pangomm's get_metrics copies the metrics pango hands over and so keeps them
+    // forever; the wrapper takes them over here instead.
+    Pango::FontMetrics metrics(pango_context_get_metrics(context->gobj(), font.gobj(),
+                                                         pango_context_get_language(context->gobj())),
+                               false);
     const int character =
         std::max(metrics.get_approximate_char_width(), metrics.get_approximate_digit_width());
     return PANGO_PIXELS_CEIL(34 * character);

@@ -103,7 +103,7 @@ TEST_F(MainWindow, FirstStartWritesTheDefaultsAndTheCloseButtonWritesTheSize)
               "[Settings]\nsize_x = 1600\nsize_y = 900\ntheme = Light\nlang = Polish\n\n");
     EXPECT_EQ(window.language, "Polish");
     EXPECT_TRUE(g_file_test((home.path() + "/.local/varnolo/dat").c_str(), G_FILE_TEST_IS_DIR));
-    EXPECT_EQ(std::string(g_path_get_basename(window.tempdir.c_str())).substr(0, 8), "varnolo-");
+    EXPECT_EQ(Glib::path_get_basename(window.tempdir).substr(0, 8), "varnolo-");
     EXPECT_TRUE(g_file_test(window.tempdir.c_str(), G_FILE_TEST_IS_DIR));
     EXPECT_EQ(window.relative_path("Main/x.png"), std::string(VARNOLO_PROGRAM_DIR) + "/Main/x.png");
     EXPECT_EQ(window.relative_path("/abs/x"), "/abs/x");

@@ -200,10 +200,14 @@ void ListBoxWindow::set_value_to_spinbutton2()
         std::optional<double> mass = parse_decimal(record->mass);
         if (!mass)
             continue;
-        // Showing the file's own mass changes nothing.
-        showing_masses_ = true;
-        line->spinbutton.set_value(*mass);
-        showing_masses_ = false;
+        // A spin button that holds its line's mass is left as it is: setting it again
+        // rewrites its text, and with it a mass being typed there and not yet taken.
+        if (line->spinbutton.get_value() != *mass) {
+            // Showing the file's own mass changes nothing.
+            showing_masses_ = true;
+            line->spinbutton.set_value(*mass);
+            showing_masses_ = false;
+        }
         // A stored mass that the spin button cannot hold becomes the mass it
         // holds, as the change of a fresh spin button, set from 0, would make it.
         const int whole = line->spinbutton.get_value_as_int();

@@ -179,6 +179,16 @@ void press_escape(Gtk::Window& window)
     gtk_bindings_activate(G_OBJECT(window.gobj()), GDK_KEY_Escape, GdkModifierType(0));
 }
 
+void give_toplevel_focus(Gtk::Window& window)
+{
+    GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+    event->focus_change.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+    event->focus_change.send_event = TRUE;
+    event->focus_change.in = TRUE;
+    gtk_widget_send_focus_change(GTK_WIDGET(window.gobj()), event);
+    gdk_event_free(event);
+}
+
 Gtk::Button* button_labelled(Gtk::Widget& root, const std::string& label)
 {
     for (auto* button : find_all<Gtk::Button>(root)) {

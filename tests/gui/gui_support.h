@@ -68,6 +68,11 @@ void when_shown(std::function<void(W&)> action)
         5);
 }
 
+// Tells the window that it has the keyboard, as a window manager's focus would. Without a
+// window manager the display's focus follows the pointer and the other tests' windows, so
+// whether a widget hears that it loses the focus would be left to chance.
+void give_toplevel_focus(Gtk::Window& window);
+
 // Presses Escape in the window, through its key bindings.
 void press_escape(Gtk::Window& window);
 

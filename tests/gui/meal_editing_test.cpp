@@ -352,17 +352,62 @@ TEST_F(MealEditing, AMassTypedAndNotYetTakenIsTakenByWhatComesNext)
     }
 }
 
-// The close button ends the main loop and the window goes with the spin button
-// that holds the focus and a typed mass.
-TEST_F(MealEditing, AWindowGoesQuietlyWithAMassStillTyped)
+// The window goes, or New replaces the screen, with the spin button that holds the
+// focus and a typed mass. The spin button takes the mass as it loses the focus, and
+// only a window that has the keyboard tells it so.
+TEST_F(MealEditing, TheScreenGoesQuietlyWithAMassStillTyped)
 {
-    start_with_three_lines();
-    Gtk::SpinButton& spin = line_spin(0, 2);
-    spin.grab_focus();
-    spin.set_text("50");
-    window_.reset();
-    pump();
-    EXPECT_TRUE(gtk_complaints().empty());
+    struct Case {
+        const char* action;
+        std::function<void()> act, check;
+    } cases[] = {
+        {"the window goes", [&] { window_.reset(); }, [] {}},
+        {"New",
+         [&] { w().create_new_dish(nullptr); },
+         [&] {
+             EXPECT_TRUE(shown_lines(0).empty());
+             EXPECT_EQ(meal(0).at(0).first, "<none>");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        window_.reset();
+        start_with_three_lines();
+        Gtk::SpinButton& spin = line_spin(0, 2);
+        spin.grab_focus();
+        spin.set_text("50");
+        give_toplevel_focus(w());
+        c.act();
+        pump();
+        c.check();
+        EXPECT_TRUE(gtk_complaints().empty());
+    }
+}
+
+// A mass typed into one line and not yet taken, while another line's change is drawn
+// 100 ms later: the redraw leaves the typed text as it is, and leaving the spin button
+// takes it. With Enter pressed first the mass was taken before the redraw.
+TEST_F(MealEditing, AMassBeingTypedSurvivesTheRedrawOfAnotherLine)
+{
+    for (bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter pressed first" : "typed, not yet taken");
+        window_.reset();
+        start_with_three_lines();
+        Gtk::SpinButton& chleb = line_spin(0, 2);
+        chleb.grab_focus();
+        chleb.set_text("35");
+        if (enter)
+            chleb.activate();
+        line_spin(0, 0).set_value(70);
+        wait_for_redraw([&] { return line_start(0, 0) == "Jabłko|Gram: 70"; });
+        EXPECT_EQ(std::string(chleb.get_text()), "35");
+        give_toplevel_focus(w());
+        line_spin(0, 4).grab_focus();
+        wait_for_redraw([&] { return line_start(0, 1) == "Chleb żytni|Gram: 35"; });
+        EXPECT_TRUE(meal(0).at(1).second.starts_with("2;Chleb żytni;35;")) << meal(0).at(1).second;
+        EXPECT_TRUE(meal(0).at(0).second.starts_with("0;Jabłko;70;")) << meal(0).at(0).second;
+        EXPECT_EQ(std::string(chleb.get_text()), "35");
+    }
 }
 
 // Two actions in a row, as a user makes them. The second may come before the

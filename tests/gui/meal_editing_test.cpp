@@ -23,6 +23,14 @@ protected:
         return *dynamic_cast<Gtk::SpinButton*>(
             find_by_name(s().grid_dish[m], "spinbutton_" + std::to_string(m) + "_" + std::to_string(n)));
     }
+    // Types a mass into a line's spin button, which keeps the focus: the mass is not taken yet.
+    Gtk::SpinButton& type_mass(int m, int n, const char* text)
+    {
+        Gtk::SpinButton& spin = line_spin(m, n);
+        spin.grab_focus();
+        spin.set_text(text);
+        return spin;
+    }
     Gtk::Button& trash(int m, int n)
     {
         auto* row = s().grid_dish[m].get_child_at(0, n);
@@ -342,9 +350,7 @@ TEST_F(MealEditing, AMassTypedAndNotYetTakenIsTakenByWhatComesNext)
         SCOPED_TRACE(c.action);
         window_.reset();
         start_with_anna_too();
-        Gtk::SpinButton& spin = line_spin(0, 2);
-        spin.grab_focus();
-        spin.set_text("50");
+        type_mass(0, 2, "50");
         c.act();
         pump();
         EXPECT_EQ(meal_of("Varnolo", 0).at(1).second, kChleb50);
@@ -373,9 +379,7 @@ TEST_F(MealEditing, TheScreenGoesQuietlyWithAMassStillTyped)
         SCOPED_TRACE(c.action);
         window_.reset();
         start_with_three_lines();
-        Gtk::SpinButton& spin = line_spin(0, 2);
-        spin.grab_focus();
-        spin.set_text("50");
+        type_mass(0, 2, "50");
         give_toplevel_focus(w());
         c.act();
         pump();
@@ -393,9 +397,7 @@ TEST_F(MealEditing, AMassBeingTypedSurvivesTheRedrawOfAnotherLine)
         SCOPED_TRACE(enter ? "Enter pressed first" : "typed, not yet taken");
         window_.reset();
         start_with_three_lines();
-        Gtk::SpinButton& chleb = line_spin(0, 2);
-        chleb.grab_focus();
-        chleb.set_text("35");
+        Gtk::SpinButton& chleb = type_mass(0, 2, "35");
         if (enter)
             chleb.activate();
         line_spin(0, 0).set_value(70);
